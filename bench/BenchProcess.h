@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <netinet/in.h>
 #include <spawn.h>
@@ -90,12 +92,40 @@ inline std::string BenchInputs(const std::string& folder, const std::string& mad
         RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/" + script, dir.string()});
     return dir.string();
 }
+
+// The file `name` of the temporary directory, which a Python script (its text, given the file's path,
+// with bench/'s helpers on its path) writes when it is not there yet.
+inline std::filesystem::path ScriptInput(const std::string& name, const std::string& script)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    if (!std::filesystem::exists(path))
+        RunQuiet({"/usr/bin/python3", "-c", "import sys\nsys.path.insert(0, '" QM_SOURCE_DIR "/bench')\n" + script,
+                  path.string()});
+    return path;
+}
 #endif
 
 // Seconds on the steady clock since `start`.
 inline double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The benchmark's loop over one quiet run of a peer per iteration, the last run's seconds kept in
+// `seconds`; when the peer cannot be started the benchmark ends with `failure`.
+inline void TimeQuietRuns(benchmark::State& state, const std::vector<std::string>& argv, double& seconds,
+                          const char* failure)
+{
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (RunQuiet(argv) < 0)
+        {
+            state.SkipWithError(failure);
+            return;
+        }
+        seconds = SecondsSince(start);
+    }
 }
 
 // Starts a peer that listens on the loopback port, its output discarded, and waits (up to waitMs)
@@ -175,6 +205,23 @@ for i in range(count):
     ds.save_as(f"{out}/{i:05d}.dcm", write_like_original=False)
 )";
     return RunQuiet({"/usr/bin/python3", "-c", script, dir, std::to_string(count)}) == 0;
+}
+
+// A new folder /tmp/PREFIX_XXXXXX for a store benchmark's files, peers and logs; empty when it cannot
+// be made.
+inline std::filesystem::path MakeBenchFolder(const std::string& prefix)
+{
+    std::string pattern = "/tmp/" + prefix + "_XXXXXX";
+    return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+// The store benchmark's `count` CT files made in FOLDER/files, then its peers started; false, said on
+// the error stream, when either fails.
+inline bool PrepareStoreRun(const std::filesystem::path& folder, int count, const std::function<bool()>& startPeers)
+{
+    if (MakeCTSeries((folder / "files").string(), count) && startPeers()) return true;
+    std::fprintf(stderr, "cannot make the files or start the peers (pydicom and DCMTK are needed)\n");
+    return false;
 }
 
 // The closing line of a benchmark that times ours beside a peer: files per second of each and

@@ -7,6 +7,14 @@
 
 #include <functional>
 
+// Runs the benchmarks the command line selects, those registered by hand included.
+inline void RunSelectedBenchmarks(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
+
 // Makes an Application (QGuiApplication, QApplication) offscreen, runs `start` (services, profiles,
 // inputs made before any timing), the benchmarks the command line selects, then `end` (reports,
 // clean-up) while the application still stands. The program's exit status.
@@ -17,9 +25,7 @@ int RunOffscreenBenchmarks(int& argc, char** argv, const std::function<void()>& 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
     if (start) start();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunSelectedBenchmarks(argc, argv);
     if (end) end();
     return 0;
 }

@@ -1,9 +1,11 @@
-// An OpenJPEG input stream over a codestream held in memory, so a benchmark times decoding alone.
+// An OpenJPEG input stream over a codestream held in memory, so a benchmark times decoding alone, and
+// the plain decode of a grey codestream through it.
 #pragma once
 
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 // `Bytes` is any contiguous container of chars (std::string, std::vector<char>); it must outlive the
@@ -52,3 +54,31 @@ template <class Bytes> class OpenJpegMemoryStream
     const Bytes& m_bytes;
     size_t m_at = 0;
 };
+
+// OpenJPEG as its documentation shows it, on the calling thread: a codestream of one component of
+// side x side samples decoded, the samples narrowed to 16 bits into `out` (side * side of them);
+// false when the stream is not one.
+template <class Bytes> bool DecodeGreyCodestream(const Bytes& bytes, size_t side, uint16_t* out)
+{
+    opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_J2K);
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    bool ok = opj_setup_decoder(codec, &parameters);
+    opj_codec_set_threads(codec, 0);
+    OpenJpegMemoryStream<Bytes> reader(bytes);
+    opj_stream_t* stream = reader.Open();
+    opj_image_t* image = nullptr;
+    ok = ok && opj_read_header(stream, codec, &image) && opj_decode(codec, stream, image) &&
+         opj_end_decompress(codec, stream) && image->numcomps == 1 && image->comps[0].w == side &&
+         image->comps[0].h == side;
+    if (ok)
+    {
+        const OPJ_INT32* data = image->comps[0].data;
+        for (size_t k = 0; k < side * side; ++k)
+            out[k] = uint16_t(data[k]);
+    }
+    if (image) opj_image_destroy(image);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    return ok;
+}

@@ -18,6 +18,7 @@
 #include "GlContexts.h"
 #include "BenchDisplay.h"
 #include "MprViewInputs.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -98,7 +99,8 @@ void BM_Create3DModel(benchmark::State& state)
     }
 }
 
-void BM_VolumeBuild(benchmark::State& state)
+// The volume made from the series, and with `isosurface` its surface too.
+void VolumeBuild(benchmark::State& state, bool isosurface)
 {
     Scene& s = Scene::Get();
     if (!s.series)
@@ -110,22 +112,11 @@ void BM_VolumeBuild(benchmark::State& state)
     {
         MCVolume volume;
         volume.CreateFromSeries(s.series, s.extents.x, s.extents.y, s.extents.z, true, true);
-        benchmark::DoNotOptimize(volume.GetData());
-    }
-}
-
-void BM_VolumeBuildAndIsosurface(benchmark::State& state)
-{
-    Scene& s = Scene::Get();
-    if (!s.series)
-    {
-        state.SkipWithError("no CT");
-        return;
-    }
-    for (auto _ : state)
-    {
-        MCVolume volume;
-        volume.CreateFromSeries(s.series, s.extents.x, s.extents.y, s.extents.z, true, true);
+        if (!isosurface)
+        {
+            benchmark::DoNotOptimize(volume.GetData());
+            continue;
+        }
         MCIsosurface surface;
         surface.Build(volume.GetData(), volume.GetWidth(), volume.GetHeight(), volume.GetDepth(), 0.5f);
         benchmark::DoNotOptimize(surface.GetVertexCount());
@@ -150,17 +141,13 @@ int main(int argc, char** argv)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("BM_VolumeBuild", BM_VolumeBuild)
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("BM_VolumeBuildAndIsosurface", BM_VolumeBuildAndIsosurface)
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    for (bool isosurface : {false, true})
+        benchmark::RegisterBenchmark(isosurface ? "BM_VolumeBuildAndIsosurface" : "BM_VolumeBuild", VolumeBuild,
+                                     isosurface)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    RunSelectedBenchmarks(argc, argv);
     Scene::Get().Close();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "WinInput.h"
 
 #include "BenchProcess.h"
+#include "DocumentSeries.h"
 #include "OffscreenBench.h"
 
 #include <QAbstractButton>
@@ -56,14 +57,8 @@ struct Scene
         SetFrontEndServices(s);
         view.OnCreate(1, 1);
         view.OnSize(1024, 1046);
-        auto* pSeries = new CDicomSeries;
-        CStringA path(Input().c_str());
-        if (!pSeries->OpenFile(path))
-        {
-            delete pSeries;
-            return;
-        }
-        doc.AddSeries(pSeries);
+        CDicomSeries* pSeries = OpenSeriesInto(doc, Input());
+        if (!pSeries) return;
         ok = pSeries->GetFrameCount() == 1000;
         pSeries->SetFrameRangeFrom(0);
         pSeries->SetFrameRangeTo(999);

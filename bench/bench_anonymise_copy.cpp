@@ -1,6 +1,7 @@
 // Anonymising and copying a 1,000-file study into a new folder with its DICOMDIR (the viewer's
 // all-series command, messages answered offscreen), beside DCMTK doing the same job: `cp` of the files,
 // `dcmodify` blanking the same elements in the copies, then `dcmmkdir`; the ratio is printed last.
+#include "BenchDicom.h"
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
 #include "FolderCopying.h"
@@ -104,14 +105,8 @@ int main(int argc, char** argv)
     for (const auto& entry : fs::recursive_directory_iterator(disc))
     {
         if (!entry.is_regular_file() || entry.path().filename() == "DICOMDIR") continue;
-        auto* file = new CDicomFile();
-        const CStringA path(entry.path().string().c_str());
-        if (!file->ReadFile(path, true))
-        {
-            delete file;
-            continue;
-        }
-        file->CreatePathStrings(path);
+        CDicomFile* file = ReadSeriesFile(entry.path().string());
+        if (!file) continue;
         files.push_back(file);
         g_files.push_back(entry.path().string());
     }

@@ -2,6 +2,7 @@
 // answered offscreen, all three UIDs ticked; the files change in memory with their undo steps), beside
 // DCMTK giving the same files on disk new Study, Series and SOP Instance UIDs with
 // `dcmodify -gst -gse -gin`; the ratio is printed last.
+#include "BenchDicom.h"
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
 #include "NSChangeUIDs.h"
@@ -104,14 +105,8 @@ int main(int argc, char** argv)
         std::vector<CDicomFile*> files;
         for (const std::string& p : paths)
         {
-            auto* file = new CDicomFile();
-            const CStringA path(p.c_str());
-            if (!file->ReadFile(path, true))
-            {
-                delete file;
-                continue;
-            }
-            file->CreatePathStrings(path);
+            CDicomFile* file = ReadSeriesFile(p);
+            if (!file) continue;
             files.push_back(file);
             g_files.push_back(p);
         }

@@ -18,6 +18,7 @@
 #include "WinInput.h"
 
 #include "BenchProcess.h"
+#include "DocumentSeries.h"
 #include "OffscreenBench.h"
 
 #include <QGuiApplication>
@@ -47,14 +48,8 @@ struct Scene
     {
         view.OnCreate(nTiles, nTiles);
         view.OnSize(1024, 1046);
-        auto* pSeries = new CDicomSeries;
-        CStringA path(Input().c_str());
-        if (!pSeries->OpenFile(path))
-        {
-            delete pSeries;
-            return;
-        }
-        doc.AddSeries(pSeries);
+        CDicomSeries* pSeries = OpenSeriesInto(doc, Input());
+        if (!pSeries) return;
         ok = pSeries->GetFrameCount() == 1000;
         view.m_fnInvalidate = [](bool) {};
     }

@@ -7,6 +7,7 @@
 #include "DatabaseSchema.h"
 #include "NSSQLServer.h"
 
+#include "BenchDicom.h"
 #include "BenchProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -43,13 +44,6 @@ std::string SourceFile()
     return {};
 }
 
-void SetText(CDicomFile& file, unsigned short group, unsigned short element, const std::string& text)
-{
-    CDicomTag tag(group, element, text.c_str());
-    file.ValidateTag(&tag);
-    file.AddTag(&tag);
-}
-
 // 1,000 CT files in 10 series of one study, each with its own SOP Instance UID.
 bool MakeFiles()
 {
@@ -73,11 +67,11 @@ bool MakeFiles()
             series = uid;
         }
         GenerateDICOMUniqueIdentifier(uid, "1.2.826.0.1.3680043.9.7433");
-        SetText(file, 0x0020, 0x000D, study);
-        SetText(file, 0x0020, 0x000E, series);
-        SetText(file, 0x0008, 0x0018, uid);
-        SetText(file, 0x0002, 0x0003, uid);
-        SetText(file, 0x0020, 0x0013, std::to_string(i % 100 + 1));
+        PutText(file, 0x0020, 0x000D, study);
+        PutText(file, 0x0020, 0x000E, series);
+        PutText(file, 0x0008, 0x0018, uid);
+        PutText(file, 0x0002, 0x0003, uid);
+        PutText(file, 0x0020, 0x0013, std::to_string(i % 100 + 1));
         const fs::path path = g_folder / "source" / ("ct" + std::to_string(i) + ".dcm");
         if (!file.WriteFile(CStringA(path.c_str()))) return false;
         g_files.push_back(path.string());

@@ -44,37 +44,32 @@ CStringA FileArg(const benchmark::State& state)
     return CStringA((Folder() + "/" + kFiles[state.range(0)]).c_str());
 }
 
-void FullRead(benchmark::State& state)
+// One read of the file per iteration, into a fresh object of the class.
+template <class Object, class Read> void TimeReads(benchmark::State& state, Read read)
 {
     const CStringA path = FileArg(state);
     state.SetLabel(kFiles[state.range(0)]);
     for (auto _ : state)
     {
-        CDicomHeader header;
-        benchmark::DoNotOptimize(header.ReadFile(path, true));
+        Object object;
+        benchmark::DoNotOptimize(read(object, path));
     }
+}
+
+void FullRead(benchmark::State& state)
+{
+    TimeReads<CDicomHeader>(state, [](CDicomHeader& header, const CStringA& path) { return header.ReadFile(path, true); });
 }
 
 void HeaderRead(benchmark::State& state)
 {
-    const CStringA path = FileArg(state);
-    state.SetLabel(kFiles[state.range(0)]);
-    for (auto _ : state)
-    {
-        CDicomHeader header;
-        benchmark::DoNotOptimize(header.ReadHeader(path, true));
-    }
+    TimeReads<CDicomHeader>(state,
+                            [](CDicomHeader& header, const CStringA& path) { return header.ReadHeader(path, true); });
 }
 
 void FileWithImages(benchmark::State& state)
 {
-    const CStringA path = FileArg(state);
-    state.SetLabel(kFiles[state.range(0)]);
-    for (auto _ : state)
-    {
-        CDicomFile file;
-        benchmark::DoNotOptimize(file.ReadFile(path, true));
-    }
+    TimeReads<CDicomFile>(state, [](CDicomFile& file, const CStringA& path) { return file.ReadFile(path, true); });
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // (its time includes starting it). Offscreen, with a private home.
 #include "BenchProcess.h"
 #include "PellucorBenchApp.h"
+#include "PellucorSeries.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
@@ -32,39 +33,22 @@ std::map<std::string, double> g_seconds;
 
 const fs::path& Cine()
 {
-    static const fs::path path = []
-    {
-        const fs::path p = fs::temp_directory_path() / "qm-bench-frame-export-cine.dcm";
-        if (!fs::exists(p))
-            RunQuiet({"/usr/bin/python3", "-c",
-                      "import sys, os, numpy, pydicom\n"
-                      "from pydicom.dataset import Dataset, FileMetaDataset\n"
-                      "from pydicom.uid import ExplicitVRLittleEndian, generate_uid\n"
-                      "m = FileMetaDataset(); m.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.2'\n"
-                      "m.MediaStorageSOPInstanceUID = generate_uid(); m.TransferSyntaxUID = ExplicitVRLittleEndian\n"
-                      "d = Dataset(); d.file_meta = m; d.SOPClassUID = m.MediaStorageSOPClassUID\n"
-                      "d.SOPInstanceUID = m.MediaStorageSOPInstanceUID; d.Modality = 'CT'; d.PatientName = 'Bench^Frames'\n"
-                      "d.StudyInstanceUID = generate_uid(); d.SeriesInstanceUID = generate_uid(); d.SeriesDate = '20261219'\n"
-                      "d.Rows = d.Columns = 256; d.SamplesPerPixel = 1; d.PhotometricInterpretation = 'MONOCHROME2'\n"
-                      "d.BitsAllocated = d.BitsStored = 16; d.HighBit = 15; d.PixelRepresentation = 0\n"
-                      "d.PixelSpacing = [0.7, 0.7]; d.WindowCenter = 1000; d.WindowWidth = 2000\n"
-                      "d.NumberOfFrames = 1000\n"
-                      "y, x = numpy.mgrid[0:256, 0:256]\n"
-                      "f = numpy.arange(1000)[:, None, None]\n"
-                      "d.PixelData = ((x * 8 + y * 4 + f * 3) % 2000).astype(numpy.uint16).tobytes()\n"
-                      "d.is_little_endian, d.is_implicit_VR = True, False\n"
-                      "d.save_as(sys.argv[1] + '.part', write_like_original=False)\n"
-                      "os.replace(sys.argv[1] + '.part', sys.argv[1])\n",
-                      p.string()});
-        return p;
-    }();
+    static const fs::path path =
+        ScriptInput("qm-bench-frame-export-cine.dcm",
+                    "from pydicom.uid import generate_uid\n"
+                    "from bench_inputs import new_dataset, ramp_cine, save\n"
+                    "d = new_dataset(); d.PatientName = 'Bench^Frames'; d.SeriesDate = '20261219'\n"
+                    "d.StudyInstanceUID = generate_uid(); d.SeriesInstanceUID = generate_uid()\n"
+                    "d.PixelSpacing = [0.7, 0.7]\n"
+                    "ramp_cine(d, 8, 4, 3)\n"
+                    "save(d, sys.argv[1])\n");
     return path;
 }
 
 std::unique_ptr<DICOMSeries> OpenCine()
 {
-    auto wrapper = std::make_unique<DICOMSeries>();
-    if (!wrapper->openFile(QString::fromStdString(Cine().string()))) return nullptr;
+    std::unique_ptr<DICOMSeries> wrapper = OpenPellucorSeries(Cine());
+    if (!wrapper) return nullptr;
     CDicomSeries* series = wrapper->getDICOMSeries();
     series->SetUnit(1);
     for (unsigned long f = 0; f < series->GetFrameCount(); ++f)

@@ -80,16 +80,7 @@ void BM_DcmdumpFolder(benchmark::State& state)
 {
     std::vector<std::string> argv = {"dcmdump", "-q", "-M"};
     argv.insert(argv.end(), g_files.begin(), g_files.end());
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (RunQuiet(argv) < 0)
-        {
-            state.SkipWithError("dcmdump could not be started");
-            return;
-        }
-        g_dcmdumpSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    TimeQuietRuns(state, argv, g_dcmdumpSeconds, "dcmdump could not be started");
     state.counters["files"] = double(g_files.size());
 }
 } // namespace

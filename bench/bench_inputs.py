@@ -49,6 +49,40 @@ def ct_ramp(side, rng):
     return ((xx * 4096 // side + yy) % 3000 - 1000 + rng.integers(-20, 20, (side, side))).astype(np.int16)
 
 
+def ct_frame(side, rng):
+    """A new single-frame CT of side x side signed pixels, ct_ramp's, shown through soft_tissue."""
+    ds = new_dataset()
+    grey16(ds, side, side, signed=True)
+    soft_tissue(ds)
+    ds.PixelData = ct_ramp(side, rng).tobytes()
+    return ds
+
+
+def moving_ramp(ds, side, step, frames):
+    """Unsigned 16-bit frames of side x side: a ramp of `step` a pixel along rows and columns, wrapped at
+    4096, that moves one column to the right from frame to frame."""
+    grey16(ds, side, side, signed=False)
+    ds.NumberOfFrames = frames
+    ramp = (np.add.outer(np.arange(side), np.arange(side)) * step % 4096).astype(np.uint16)
+    pixels = np.empty((frames, side, side), dtype=np.uint16)
+    for k in range(frames):
+        pixels[k] = np.roll(ramp, k, axis=1)
+    ds.PixelData = pixels.tobytes()
+
+
+def ramp_cine(ds, step_x, step_y, step_frame):
+    """1,000 unsigned frames of 256 x 256 with all 16 bits stored: columns, rows and frames ramped by
+    the steps and wrapped at 2000, shown through a window of 2000 around 1000."""
+    ds.Rows = ds.Columns = 256
+    ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+    ds.BitsAllocated = ds.BitsStored = 16
+    ds.HighBit, ds.PixelRepresentation = 15, 0
+    ds.WindowCenter, ds.WindowWidth, ds.NumberOfFrames = 1000, 2000, 1000
+    y, x = np.mgrid[0:256, 0:256]
+    f = np.arange(1000)[:, None, None]
+    ds.PixelData = ((x * step_x + y * step_y + f * step_frame) % 2000).astype(np.uint16).tobytes()
+
+
 def save(ds, path, in_place=False):
     """Writes the file; through PATH.part and a rename unless in_place."""
     ds.is_little_endian, ds.is_implicit_VR = True, False

@@ -12,6 +12,7 @@
 #include "CDicomFrame.h"
 #include "MCImage.h"
 
+#include "BenchDicom.h"
 #include "BenchProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -55,20 +56,6 @@ double PhantomHU(double x, double y, double z)
     return hu;
 }
 
-void Put(CDicomFile& file, unsigned short group, unsigned short element, const std::string& text)
-{
-    CDicomTag tag(group, element, text.c_str());
-    file.ValidateTag(&tag);
-    file.AddTag(&tag);
-}
-
-std::string NewUID(const CStringA& root)
-{
-    char uid[128] = {};
-    GenerateDICOMUniqueIdentifier(uid, root);
-    return uid;
-}
-
 std::string Number(double v)
 {
     char text[32];
@@ -102,18 +89,15 @@ bool MakeVolume()
         CDicomFile file(path.c_str(), "1.2.840.10008.1.2.1", NewUID(CDicom::m_strSOPInstanceUIDRoot).c_str(),
                         study.c_str(), series.c_str(), kSize, kSize, CDicomHeader::FILEMODE_MONO16,
                         pixels.data());
-        Put(file, 0x0008, 0x0060, "CT");
-        Put(file, 0x0020, 0x0013, std::to_string(slice + 1));
-        Put(file, 0x0020, 0x0032,
+        PutText(file, 0x0008, 0x0060, "CT");
+        PutText(file, 0x0020, 0x0013, std::to_string(slice + 1));
+        PutText(file, 0x0020, 0x0032,
             Number(-kSize / 2 * kSpacing) + "\\" + Number(-kSize / 2 * kSpacing) + "\\" + Number(z));
-        Put(file, 0x0020, 0x0037, "1\\0\\0\\0\\1\\0");
-        Put(file, 0x0020, 0x1041, Number(z));
-        Put(file, 0x0028, 0x0030, Number(kSpacing) + "\\" + Number(kSpacing));
-        Put(file, 0x0018, 0x0050, Number(kThickness));
-        Put(file, 0x0028, 0x1050, "40");
-        Put(file, 0x0028, 0x1051, "400");
-        Put(file, 0x0028, 0x1052, "-1024");
-        Put(file, 0x0028, 0x1053, "1");
+        PutText(file, 0x0020, 0x0037, "1\\0\\0\\0\\1\\0");
+        PutText(file, 0x0020, 0x1041, Number(z));
+        PutText(file, 0x0028, 0x0030, Number(kSpacing) + "\\" + Number(kSpacing));
+        PutText(file, 0x0018, 0x0050, Number(kThickness));
+        PutSoftTissueWindow(file);
         if (!file.WriteFile(CStringA(path.c_str()))) return false;
         g_files.push_back(path);
     }
@@ -125,14 +109,7 @@ std::unique_ptr<CDicomSeries> OpenSeries()
     std::vector<CDicomFile*> files;
     for (const std::string& f : g_files)
     {
-        auto* file = new CDicomFile();
-        if (file->ReadFile(CStringA(f.c_str()), false))
-        {
-            file->CreatePathStrings(CStringA(f.c_str()));
-            files.push_back(file);
-        }
-        else
-            delete file;
+        if (CDicomFile* file = ReadSeriesFile(f, false)) files.push_back(file);
     }
     return std::make_unique<CDicomSeries>(files);
 }

@@ -247,17 +247,9 @@ int main(int argc, char** argv)
     g_files = StoreFileCount();
     const char* roundsText = std::getenv("QM_BENCH_STORE_ROUNDS");
     const int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : 5;
-    char tmpl[] = "/tmp/bench_net_store_XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    g_folder = tmpl;
-    int status = 0;
-    if (!MakeCTSeries((g_folder / "files").string(), g_files) || !StartPeers())
-    {
-        std::fprintf(stderr, "cannot make the files or start the peers (pydicom and DCMTK are needed)\n");
-        status = 1;
-    }
-    else
-        status = RunRounds(rounds);
+    g_folder = MakeBenchFolder("bench_net_store");
+    if (g_folder.empty()) return 1;
+    const int status = PrepareStoreRun(g_folder, g_files, StartPeers) ? RunRounds(rounds) : 1;
     DNL_CloseListener();
     StopPeer(g_scp);
     // Let the last association end before its folders go.

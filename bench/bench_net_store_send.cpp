@@ -30,8 +30,7 @@ namespace
 {
 int g_files = 1000;
 fs::path g_folder;
-int g_ourScpPort = -1, g_scpPort = -1;
-pid_t g_ourScp = -1, g_scp = -1;
+SendReceivers g_receivers;
 std::map<std::string, double> g_rates;
 
 bool StartPeers()
@@ -39,9 +38,7 @@ bool StartPeers()
     DNL_SetLogFolder((g_folder / "logs").c_str());
     DNL_SetApplication("Bench", "1.0");
     DNL_SetAETitle("QUILL");
-    g_ourScpPort = StartStorescp(g_folder / "ours", g_ourScp);
-    g_scpPort = StartStorescp(g_folder / "storescu", g_scp);
-    return g_ourScpPort > 0 && g_scpPort > 0;
+    return g_receivers.Start(g_folder);
 }
 
 // Every record of an ended service retired, so that the pool does not grow over the run.
@@ -67,7 +64,7 @@ void BM_SendByOurUser(benchmark::State& state)
         job.m_nKind = MCNetJob::kStore;
         job.m_strPeerAETitle = "STORESCP";
         job.m_strHost = "127.0.0.1";
-        job.m_nPort = (unsigned)g_ourScpPort;
+        job.m_nPort = (unsigned)g_receivers.ourPort;
         for (const auto& entry : fs::directory_iterator(g_folder / "files"))
         {
             MCNetFile f;
@@ -88,17 +85,7 @@ BENCHMARK(BM_SendByOurUser)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRe
 
 void BM_SendByStorescu(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const int status = RunQuiet({"storescu", "-aec", "STORESCP", "+sd", "127.0.0.1",
-                                     std::to_string(g_scpPort), (g_folder / "files").string()});
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (status != 0) state.SkipWithError("storescu failed");
-        g_rates["storescu"] = g_files / seconds;
-    }
-    state.counters["files/s"] = g_rates["storescu"];
+    g_receivers.TimeStorescu(state, {"+sd"}, g_folder / "files", g_files, g_rates);
 }
 BENCHMARK(BM_SendByStorescu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 } // namespace
@@ -107,23 +94,16 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     g_files = StoreFileCount();
-    char tmpl[] = "/tmp/bench_net_send_XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    g_folder = tmpl;
-    int status = 0;
-    if (!MakeCTSeries((g_folder / "files").string(), g_files) || !StartPeers())
-    {
-        std::fprintf(stderr, "cannot make the files or start the peers (pydicom and DCMTK are needed)\n");
-        status = 1;
-    }
-    else
+    g_folder = MakeBenchFolder("bench_net_send");
+    if (g_folder.empty()) return 1;
+    const bool ready = PrepareStoreRun(g_folder, g_files, StartPeers);
+    if (ready)
     {
         benchmark::RunSpecifiedBenchmarks();
         PrintFilesRatio(g_files, g_rates, "storescu");
     }
-    StopPeer(g_ourScp);
-    StopPeer(g_scp);
+    g_receivers.Stop();
     benchmark::Shutdown();
     fs::remove_all(g_folder);
-    return status;
+    return ready ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "QtTextMeasurer.h"
 
 #include "BenchProcess.h"
+#include "DocumentSeries.h"
 #include "OffscreenBench.h"
 
 #include <QGuiApplication>
@@ -64,14 +65,8 @@ struct Scene
     {
         view.OnCreate(4, 4);
         view.OnSize(1600, 1222);
-        auto* pSeries = new CDicomSeries;
-        CStringA path(Input().c_str());
-        if (!pSeries->OpenFile(path))
-        {
-            delete pSeries;
-            return;
-        }
-        doc.AddSeries(pSeries);
+        CDicomSeries* pSeries = OpenSeriesInto(doc, Input());
+        if (!pSeries) return;
         for (unsigned long f = 0; f < pSeries->GetFrameCount(); ++f)
             if (CDicomFrame* pFrame = pSeries->GetFrame(f)) Measure(*pFrame);
         ok = pSeries->GetFrameCount() == 16;

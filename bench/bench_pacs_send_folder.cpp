@@ -31,8 +31,7 @@ namespace
 {
 int g_files = 1000;
 fs::path g_folder;
-int g_ourScpPort = -1, g_scpPort = -1;
-pid_t g_ourScp = -1, g_scp = -1;
+SendReceivers g_receivers;
 std::map<std::string, double> g_rates;
 
 size_t Stored(const char* folder)
@@ -49,7 +48,7 @@ void BM_SendFolderByThePage(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         NSWaitCancel report;
         unsigned int count = 0;
-        SendFolderToCStore(MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(g_ourScpPort)),
+        SendFolderToCStore(MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(g_receivers.ourPort)),
                            (g_folder / "files").string() + "/", report, count);
         // The activity tick's work, without its quarter-second pause: start the queued job, wait.
         while (Stored("ours") < size_t(g_files))
@@ -71,16 +70,7 @@ BENCHMARK(BM_SendFolderByThePage)->Unit(benchmark::kMillisecond)->Iterations(1)-
 
 void BM_SendFolderByStorescu(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const int status = RunQuiet({"storescu", "-aec", "STORESCP", "+sd", "+r", "127.0.0.1",
-                                     std::to_string(g_scpPort), (g_folder / "files").string()});
-        const double seconds = SecondsSince(start);
-        if (status != 0) state.SkipWithError("storescu failed");
-        g_rates["storescu"] = g_files / seconds;
-    }
-    state.counters["files/s"] = g_rates["storescu"];
+    g_receivers.TimeStorescu(state, {"+sd", "+r"}, g_folder / "files", g_files, g_rates);
 }
 BENCHMARK(BM_SendFolderByStorescu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 } // namespace
@@ -97,16 +87,10 @@ int main(int argc, char** argv)
             DNL_SetLogFolder((g_folder / "logs").c_str());
             DNL_SetApplication("Bench", "1.0");
             DNL_SetAETitle("QUILL");
-            if (MakeCTSeries((g_folder / "files").string(), g_files) &&
-                (g_ourScpPort = StartStorescp(g_folder / "ours", g_ourScp)) >= 0 &&
-                (g_scpPort = StartStorescp(g_folder / "storescu", g_scp)) >= 0)
-                return true;
-            std::fprintf(stderr, "cannot make the files or start the peers (pydicom and DCMTK are needed)\n");
-            return false;
+            return PrepareStoreRun(g_folder, g_files, [] { return g_receivers.Start(g_folder); });
         },
         {false, false, true});
     PrintFilesRatio(g_files, g_rates, "storescu");
-    StopPeer(g_ourScp);
-    StopPeer(g_scp);
+    g_receivers.Stop();
     return status;
 }

@@ -5,6 +5,7 @@
 // (its time includes starting it and reading and writing the frames).
 #include "BenchProcess.h"
 #include "PellucorBenchApp.h"
+#include "PellucorSeries.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
@@ -45,9 +46,7 @@ void MakeInputs()
 std::unique_ptr<DICOMSeries> OpenSeries()
 {
     MakeInputs();
-    auto wrapper = std::make_unique<DICOMSeries>();
-    if (!wrapper->openFile(QString::fromStdString((kWork / "median300.dcm").string()))) return nullptr;
-    return wrapper;
+    return OpenPellucorSeries(kWork / "median300.dcm");
 }
 
 void Keep(const char* name, std::chrono::steady_clock::time_point start)

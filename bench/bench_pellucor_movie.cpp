@@ -4,6 +4,7 @@
 // (its time includes starting it). Offscreen, with a private home.
 #include "BenchProcess.h"
 #include "PellucorBenchApp.h"
+#include "PellucorSeries.h"
 #include "DICOMSeries.h"
 #include "DicomImage.h"
 #include "FrameExport.h"
@@ -35,9 +36,7 @@ std::unique_ptr<DICOMSeries> OpenSeries()
     const fs::path file = kWork / "movie300.dcm";
     if (!fs::exists(file))
         RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_movie_inputs.py", kWork.string()});
-    auto wrapper = std::make_unique<DICOMSeries>();
-    if (!wrapper->openFile(QString::fromStdString(file.string()))) return nullptr;
-    return wrapper;
+    return OpenPellucorSeries(file);
 }
 
 void Keep(const char* name, std::chrono::steady_clock::time_point start)

@@ -15,12 +15,14 @@
 #include "BuiltInTransferFunctions.h"
 #include "CWinApp.h"
 #include "MCWnd3D.h"
+#include "OracleAgreement.h"
 #include "VolumeOracle.h"
 #include "WinServices.h"
 
 #include "BenchDisplay.h"
 #include "BenchProcess.h"
 #include "GlContexts.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -182,25 +184,6 @@ class Scene
     std::unique_ptr<MCWnd3D> m_mip, m_tf;
     double m_setup = 0;
 };
-
-// The share of pixels within two steps of the oracle's on every channel.
-double Agreement(const QImage& picture, const std::vector<std::array<float, 3>>& oracle)
-{
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    if (rgb.width() * rgb.height() != int(oracle.size())) return 0;
-    size_t good = 0;
-    for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x)
-        {
-            const QRgb p = rgb.pixel(x, y);
-            const auto& o = oracle[size_t(y * rgb.width() + x)];
-            const int d = std::max({std::abs(qRed(p) - int(std::lround(o[0] * 255))),
-                                    std::abs(qGreen(p) - int(std::lround(o[1] * 255))),
-                                    std::abs(qBlue(p) - int(std::lround(o[2] * 255)))});
-            good += d <= 2;
-        }
-    return double(good) / double(oracle.size());
-}
 
 QImage g_pictures[2];
 
@@ -599,9 +582,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunSelectedBenchmarks(argc, argv);
     Scene::Get().Close();
     return 0;
 }

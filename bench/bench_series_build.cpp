@@ -7,6 +7,7 @@
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
 
+#include "BenchDicom.h"
 #include "BenchProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -34,20 +35,6 @@ std::vector<std::string> g_files;
 fs::path g_folder;
 double g_create = 0, g_readCreate = 0, g_header = 0, g_dcmdump = 0;
 
-void Put(CDicomFile& file, unsigned short group, unsigned short element, const std::string& text)
-{
-    CDicomTag tag(group, element, text.c_str());
-    file.ValidateTag(&tag);
-    file.AddTag(&tag);
-}
-
-std::string NewUID(const CStringA& root)
-{
-    char uid[128] = {};
-    GenerateDICOMUniqueIdentifier(uid, root);
-    return uid;
-}
-
 // One CT series in shuffled instance order, written by the core itself.
 bool MakeFolder(int count)
 {
@@ -72,16 +59,13 @@ bool MakeFolder(int count)
         CDicomFile file(path.c_str(), "1.2.840.10008.1.2.1", sop.c_str(), study.c_str(), series.c_str(), 512,
                         512, CDicomHeader::FILEMODE_MONO16, pixels.data());
         const int number = numbers[size_t(i)];
-        Put(file, 0x0008, 0x0060, "CT");
-        Put(file, 0x0020, 0x0013, std::to_string(number));
-        Put(file, 0x0020, 0x0032, "-128\\-128\\" + std::to_string(number * 2.5));
-        Put(file, 0x0020, 0x0037, "1\\0\\0\\0\\1\\0");
-        Put(file, 0x0028, 0x0030, "0.5\\0.5");
-        Put(file, 0x0018, 0x0050, "2.5");
-        Put(file, 0x0028, 0x1050, "40");
-        Put(file, 0x0028, 0x1051, "400");
-        Put(file, 0x0028, 0x1052, "-1024");
-        Put(file, 0x0028, 0x1053, "1");
+        PutText(file, 0x0008, 0x0060, "CT");
+        PutText(file, 0x0020, 0x0013, std::to_string(number));
+        PutText(file, 0x0020, 0x0032, "-128\\-128\\" + std::to_string(number * 2.5));
+        PutText(file, 0x0020, 0x0037, "1\\0\\0\\0\\1\\0");
+        PutText(file, 0x0028, 0x0030, "0.5\\0.5");
+        PutText(file, 0x0018, 0x0050, "2.5");
+        PutSoftTissueWindow(file);
         if (!file.WriteFile(CStringA(path.c_str()))) return false;
         g_files.push_back(path);
     }
@@ -94,21 +78,9 @@ std::vector<CDicomFile*> ReadAll()
     files.reserve(g_files.size());
     for (const std::string& f : g_files)
     {
-        auto* file = new CDicomFile();
-        if (file->ReadFile(CStringA(f.c_str()), false))
-        {
-            file->CreatePathStrings(CStringA(f.c_str()));
-            files.push_back(file);
-        }
-        else
-            delete file;
+        if (CDicomFile* file = ReadSeriesFile(f, false)) files.push_back(file);
     }
     return files;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // CreateFromFiles alone: the files are read beforehand, the series is torn down afterwards.
@@ -123,7 +95,7 @@ void BM_CreateFromFiles(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         series->CreateFromFiles(files);
         benchmark::DoNotOptimize(series->GetFrameCount());
-        g_create = Seconds(start);
+        g_create = SecondsSince(start);
         state.PauseTiming();
         series.reset();
         state.ResumeTiming();
@@ -140,7 +112,7 @@ void BM_ReadAndCreateFromFiles(benchmark::State& state)
         std::vector<CDicomFile*> files = ReadAll();
         CDicomSeries series(files);
         benchmark::DoNotOptimize(series.GetFrameCount());
-        g_readCreate = Seconds(start);
+        g_readCreate = SecondsSince(start);
         state.PauseTiming();
         series.CloseAllFiles();
         state.ResumeTiming();
@@ -158,7 +130,7 @@ void BM_ReadHeaderOnly(benchmark::State& state)
             CDicomHeader header;
             benchmark::DoNotOptimize(header.ReadHeader(CStringA(f.c_str()), true));
         }
-        g_header = Seconds(start);
+        g_header = SecondsSince(start);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(g_files.size()));
 }
@@ -167,16 +139,7 @@ void BM_DcmdumpQuiet(benchmark::State& state)
 {
     std::vector<std::string> argv = {"dcmdump", "-q"};
     argv.insert(argv.end(), g_files.begin(), g_files.end());
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (RunQuiet(argv) < 0)
-        {
-            state.SkipWithError("dcmdump could not be started");
-            return;
-        }
-        g_dcmdump = Seconds(start);
-    }
+    TimeQuietRuns(state, argv, g_dcmdump, "dcmdump could not be started");
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(g_files.size()));
 }
 } // namespace

@@ -48,28 +48,8 @@ bool OpenJpegAlone(std::vector<uint16_t>& out)
     std::ifstream file(Input(), std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (bytes.empty()) return false;
-    opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_J2K);
-    opj_dparameters_t parameters;
-    opj_set_default_decoder_parameters(&parameters);
-    bool ok = opj_setup_decoder(codec, &parameters);
-    opj_codec_set_threads(codec, 0);
-    OpenJpegMemoryStream<std::vector<char>> reader(bytes);
-    opj_stream_t* stream = reader.Open();
-    opj_image_t* image = nullptr;
-    ok = ok && opj_read_header(stream, codec, &image) && opj_decode(codec, stream, image) &&
-         opj_end_decompress(codec, stream) && image->numcomps == 1 && image->comps[0].w == kSide &&
-         image->comps[0].h == kSide;
-    if (ok)
-    {
-        out.resize(kSide * kSide);
-        const OPJ_INT32* data = image->comps[0].data;
-        for (size_t k = 0; k < kSide * kSide; ++k)
-            out[k] = uint16_t(data[k]);
-    }
-    if (image) opj_image_destroy(image);
-    opj_stream_destroy(stream);
-    opj_destroy_codec(codec);
-    return ok;
+    out.resize(kSide * kSide);
+    return DecodeGreyCodestream(bytes, kSide, out.data());
 }
 
 // Empty when the loader's image holds exactly OpenJPEG's samples, else why not; checked once.

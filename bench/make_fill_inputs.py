@@ -8,13 +8,10 @@ import sys
 
 import numpy as np
 
-from bench_inputs import ct_ramp, grey16, new_dataset, save, soft_tissue
+from bench_inputs import ct_frame, save
 
 out = sys.argv[1]
 rng = np.random.default_rng(5)
 for side in (512, 4096):
-    ds = new_dataset()
-    grey16(ds, side, side, signed=True)
-    soft_tissue(ds)
-    ds.PixelData = ct_ramp(side, rng).tobytes()
+    ds = ct_frame(side, rng)
     save(ds, os.path.join(out, f"ct{side}.dcm"), in_place=True)

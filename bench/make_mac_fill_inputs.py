@@ -9,15 +9,12 @@ import sys
 
 import numpy as np
 
-from bench_inputs import ct_ramp, grey16, new_dataset, save, soft_tissue
+from bench_inputs import ct_frame, save
 
 out = sys.argv[1]
 rng = np.random.default_rng(46)
 for side in (512, 4096):
-    ds = new_dataset()
-    grey16(ds, side, side, signed=True)
-    soft_tissue(ds)
-    ds.PixelData = ct_ramp(side, rng).tobytes()
+    ds = ct_frame(side, rng)
     yy, xx = np.mgrid[0:side, 0:side]
     # A grid and a frame as the overlay.
     bits = ((xx % 64) < 2) | ((yy % 64) < 2)

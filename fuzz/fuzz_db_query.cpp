@@ -4,6 +4,7 @@
 #include "CCStoreData.h"
 #include "DatabaseSchema.h"
 #include "DateRange.h"
+#include "FuzzFolder.h"
 #include "MCNetFieldArray.h"
 #include "NSSQLServer.h"
 
@@ -23,10 +24,8 @@ std::string g_database;
 
 bool Setup()
 {
-    char tmpl[] = "/tmp/fuzz_db_query_XXXXXX";
-    if (!mkdtemp(tmpl)) return false;
-    g_base = tmpl;
-    std::atexit([] { fs::remove_all(g_base); });
+    g_base = FuzzFolder("fuzz_db_query");
+    if (g_base.empty()) return false;
     g_database = (g_base / "study.db").string();
     if (!DatabaseSchema::CreateMainDatabase(g_database.c_str())) return false;
     const std::string file = (g_base / "image.dcm").string();

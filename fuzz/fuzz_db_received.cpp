@@ -3,6 +3,7 @@
 #include "CDicomFile.h"
 #include "DatabaseNetLink.h"
 #include "DatabaseSchema.h"
+#include "FuzzFolder.h"
 #include "NSSQLServer.h"
 
 #include <cstdint>
@@ -16,15 +17,11 @@ namespace fs = std::filesystem;
 namespace
 {
 std::string g_root;
-fs::path g_base;
 
 bool Setup()
 {
-    char tmpl[] = "/tmp/fuzz_db_received_XXXXXX";
-    if (!mkdtemp(tmpl)) return false;
-    const fs::path base = tmpl;
-    g_base = base;
-    std::atexit([] { fs::remove_all(g_base); });
+    const fs::path& base = FuzzFolder("fuzz_db_received");
+    if (base.empty()) return false;
     fs::create_directories(base / "images");
     g_root = fs::canonical(base / "images").string() + "/";
     DatabaseSchema::CreateMainDatabase((base / "study.db").c_str());

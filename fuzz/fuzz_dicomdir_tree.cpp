@@ -2,6 +2,7 @@
 // the tree is written again; file IDs never reach outside the fuzzer's own folder.
 #include "CDicomDir.h"
 #include "CDicomHeader.h"
+#include "FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,19 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::string folder;
-    if (folder.empty())
-    {
-        char name[] = "/tmp/fuzz_dicomdir_tree_XXXXXX";
-        if (!mkdtemp(name)) return 0;
-        folder = name;
-        std::atexit(
-            []
-            {
-                unlink((folder + "/DICOMDIR").c_str());
-                rmdir(folder.c_str());
-            });
-    }
+    static const std::string folder = FuzzFolder("fuzz_dicomdir_tree").string();
+    if (folder.empty()) return 0;
     const std::string path = folder + "/DICOMDIR";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the zip reader as an archive unpacked into the fuzzer's own folder, which
 // is emptied after each input; a file that appears beside that folder ends the run.
 #include "ZipArchive.h"
+#include "FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,14 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     namespace fs = std::filesystem;
-    static std::string parent;
-    if (parent.empty())
-    {
-        char name[] = "/tmp/fuzz_zip_reader_XXXXXX";
-        if (!mkdtemp(name)) return 0;
-        parent = name;
-        std::atexit([] { fs::remove_all(parent); });
-    }
+    static const std::string parent = FuzzFolder("fuzz_zip_reader").string();
+    if (parent.empty()) return 0;
     const std::string out = parent + "/out";
     fs::create_directory(out);
     ZipUnpackLimits limits;

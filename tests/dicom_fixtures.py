@@ -1,11 +1,14 @@
 """What the tests' pydicom scripts write at the head of every file: a new instance with its meta
-group, or the meta group of a data set that already names its SOP class and instance; the plain
+group (alone, or for a patient in a new study), or the meta group of a data set that already names
+its SOP class and instance; the files of pydicom's own corpus to read; the plain
 grey pixels of an image; the bytes of a file written by hand around a value too large to build in
-memory; and a DICOMDIR's directory record.
+memory; a DICOMDIR's directory record; and any values given by keyword.
 
 A script in a folder below tests/ imports it after putting tests/ on its path:
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
 """
+import os
+
 from pydicom.dataset import Dataset, FileDataset, FileMetaDataset
 from pydicom.filebase import DicomBytesIO
 from pydicom.filewriter import write_dataset, write_file_meta_info
@@ -31,6 +34,28 @@ def new_instance(sop_class=SECONDARY_CAPTURE, syntax=ExplicitVRLittleEndian, pat
     return ds
 
 
+def new_study_instance(patient_name, patient_id, sop_class=SECONDARY_CAPTURE, modality="OT",
+                       syntax=ExplicitVRLittleEndian):
+    """new_instance of the modality for the patient, in a new study and series."""
+    ds = new_instance(sop_class, syntax)
+    ds.Modality = modality
+    ds.PatientName = patient_name
+    ds.PatientID = patient_id
+    ds.StudyInstanceUID = generate_uid()
+    ds.SeriesInstanceUID = generate_uid()
+    return ds
+
+
+def pydicom_corpus():
+    """(name, path) of each .dcm file of pydicom's test corpus, in name order."""
+    import pydicom
+
+    corpus = os.path.join(os.path.dirname(pydicom.__file__), "data", "test_files")
+    for entry in sorted(os.listdir(corpus)):
+        if entry.endswith(".dcm"):
+            yield entry, os.path.join(corpus, entry)
+
+
 def attach_meta(ds, syntax):
     """Gives the data set the meta group of its own SOP class and instance in the transfer syntax."""
     meta = FileMetaDataset()
@@ -38,6 +63,13 @@ def attach_meta(ds, syntax):
     meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
     meta.TransferSyntaxUID = syntax
     ds.file_meta = meta
+
+
+def set_values(ds, **values):
+    """Sets the values given by keyword (PatientName="DOE^JOHN", ...) on the data set and gives it back."""
+    for key, value in values.items():
+        setattr(ds, key, value)
+    return ds
 
 
 def grey_image(ds, rows, columns, allocated, stored=None, signed=False):
@@ -100,6 +132,4 @@ def directory_record(kind, **values):
     item.RecordInUseFlag = 0xFFFF
     item.OffsetOfReferencedLowerLevelDirectoryEntity = 0
     item.DirectoryRecordType = kind
-    for key, value in values.items():
-        setattr(item, key, value)
-    return item
+    return set_values(item, **values)

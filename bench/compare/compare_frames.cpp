@@ -145,29 +145,7 @@ bool OpenJpegAlone(const std::string&)
     auto* out = reinterpret_cast<uint16_t*>(buffer.data());
     bool ok = true;
     for (size_t f = 0; f < kFrames && ok; ++f)
-    {
-        opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_J2K);
-        opj_dparameters_t parameters;
-        opj_set_default_decoder_parameters(&parameters);
-        ok = opj_setup_decoder(codec, &parameters);
-        opj_codec_set_threads(codec, 0);
-        OpenJpegMemoryStream<std::string> reader(streams[f]);
-        opj_stream_t* stream = reader.Open();
-        opj_image_t* image = nullptr;
-        ok = ok && opj_read_header(stream, codec, &image) && opj_decode(codec, stream, image) &&
-             opj_end_decompress(codec, stream) && image->numcomps == 1 && image->comps[0].w == kSide &&
-             image->comps[0].h == kSide;
-        if (ok)
-        {
-            const OPJ_INT32* data = image->comps[0].data;
-            uint16_t* frame = out + f * kSide * kSide;
-            for (size_t k = 0; k < kSide * kSide; ++k)
-                frame[k] = uint16_t(data[k]);
-        }
-        if (image) opj_image_destroy(image);
-        opj_stream_destroy(stream);
-        opj_destroy_codec(codec);
-    }
+        ok = DecodeGreyCodestream(streams[f], kSide, out + f * kSide * kSide);
     return ok;
 }
 

@@ -40,6 +40,8 @@ class NSUtilities
     // may make a new folder in it.
     static NSOpenPanel folderPanel(const NSString& title, bool canCreate = false,
                                    const NSString& prompt = QStringLiteral("Select"));
+    // An open panel that chooses one file named DICOMDIR: the allowed types hold only the empty extension.
+    static NSOpenPanel dicomdirPanel();
 
     // The folder last used in open and save panels; a null string when never set.
     static NSString getWorkingDirectory();

@@ -304,3 +304,14 @@ NSOpenPanel NSUtilities::folderPanel(const NSString& title, bool canCreate, cons
     panel.setTitle(title);
     return panel;
 }
+
+NSOpenPanel NSUtilities::dicomdirPanel()
+{
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setAllowsMultipleSelection(false);
+    panel.setCanChooseFiles(true);
+    panel.setCanChooseDirectories(false);
+    panel.setNameFieldStringValue(QStringLiteral("DICOMDIR"));
+    panel.setAllowedFileTypes(QStringList{QString()});
+    return panel;
+}

@@ -4,6 +4,7 @@
 
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
+#include "HtmlHeaderPage.h"
 #include "HtmlText.h"
 #include "NSDicomString.h"
 #include "NSImage.h"
@@ -55,45 +56,22 @@ bool NSUtilities::exportAsHtmlInFolder_withFileName_theFile_andImages_Quality(
     const std::string escapedName = HtmlText::Escape(name);
     const CStringA charset = theFile->GetCodePageString();
 
-    std::string page = "<html>\n<head>\n<title>" + escapedName + "</title>\n";
-    page += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"/>\n";
-    page += "<style type=\"text/css\">\n<!--\n\ntable{\n\tfont-family : Verdana;\n\tfont-weight : normal;\n\t"
-            "text-decoration : none;\n\tfont-size:9pt;\n}\n-->\n</style>\n";
-    page += "</head>\n";
-    page += "\n<body bgcolor=\"#dedeff\">";
-    page += "\n<hr><h2><font face=\"Verdana\">File: " + escapedName + "</font></h2>";
-    page += "<font face=\"Verdana\" size=\"+1\">";
-    page += "Patient Name: " + Encoded(theFile->GetPatientName(), charset, "PN") + "<br>\n";
-    page += "Study ID: " + Encoded(theFile->GetStudyID(), charset, "SH") + "<br>\n";
-    page += "Study Date: " + Encoded(theFile->GetStudyDate(), charset, "DA") + "<br>\n";
-    page += "</font>";
-    page += "\n<hr><br><br>";
-    page +=
-        "\n<table width=\"50%\" border=\"1\" bordercolor=\"#666666\" cellpadding=\"5\" cellspacing=\"0\">";
-    page += "\n<tbody>";
-    page += "\n<tr bgcolor=\"#96aeff\">";
-    for (const char* title :
-         {"<b>Group, Element</b>", "<b>Tag Description</b>", "<b>VR</b>", "<b>Length</b>", "<b>Value</b>"})
-        page += std::string("\n<td align=\"center\">") + title + "</td>";
-    page += "\n</tr>";
+    std::string page = HtmlHeaderPage::Opening(escapedName, Encoded(theFile->GetPatientName(), charset, "PN"),
+                                               Encoded(theFile->GetStudyID(), charset, "SH"),
+                                               Encoded(theFile->GetStudyDate(), charset, "DA"));
     unsigned long row = 0;
     for (unsigned long k = 0; k < theFile->GetTagCount(); ++k)
     {
         CDicomTag* tag = theFile->GetTag(k);
         if (!tag) continue;
-        page += row++ % 2 == 0 ? "\n<tr bgcolor=\"#e8e8e8\">" : "\n<tr bgcolor=\"#c8ffd2\">";
         const CStringA vr = tag->GetVR();
         const std::string cells[5] = {Format("%04X,%04X", tag->GetGroup(), tag->GetElement()),
                                       HtmlText::Escape(tag->GetDescription().GetString()),
                                       HtmlText::Escape(vr.GetString()), Format("%u", tag->GetDataSize()),
                                       Encoded(ValueText(*tag, charset), charset, vr.GetString())};
-        for (const std::string& cell : cells)
-            page += "\n<td>" + cell + "</td>";
-        page += "\n</tr>";
+        page += HtmlHeaderPage::Row(row++, cells);
     }
-    page += "\n</tbody>";
-    page += "\n</table>";
-    page += "\n<br><br>";
+    page += HtmlHeaderPage::TableEnd();
 
     bool picturesWritten = true;
     int number = 0;
@@ -109,12 +87,9 @@ bool NSUtilities::exportAsHtmlInFolder_withFileName_theFile_andImages_Quality(
                           file.write(jpeg) == jpeg.size() && file.flush() && picturesWritten;
         // The page names the picture relative to itself, with "/" and its unsafe characters encoded.
         const std::string src = name + "_files/" + name + Format("_%04d.jpg", number);
-        page += "<img alt=\"\" src=\"" + HtmlText::EncodeSrc(src) + "\">";
-        page += "\n&nbsp &nbsp";
+        page += HtmlHeaderPage::Picture(HtmlText::EncodeSrc(src));
     }
-    page += "\n<br><br><hr><br><br>";
-    page += "\n</body>";
-    page += "\n</html>";
+    page += HtmlHeaderPage::Closing();
 
     const NSString pagePath = base + fileName + QStringLiteral(".html");
     const bool pageWritten =

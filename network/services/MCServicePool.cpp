@@ -204,6 +204,12 @@ bool MCServicePool::IsActiveService(unsigned int id)
     return ServiceProcessor(9, nullptr, id);
 }
 
+bool MCServicePool::HasEnded(unsigned int id)
+{
+    CMutexLock lock(g_hServiceMutex);
+    return FindByID(id) == nullptr;
+}
+
 void MCServicePool::TransferCount(unsigned long& n)
 {
     CMutexLock lock(g_hServiceMutex);

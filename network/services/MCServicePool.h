@@ -34,6 +34,8 @@ class MCServicePool
     static void CloseAllConnections();
     static bool IsActiveService(MCService* service);
     static bool IsActiveService(unsigned int id);
+    // True once the service of that ID has left the pool: its transcript is written and its folder pruned.
+    static bool HasEnded(unsigned int id);
     static void TransferCount(unsigned long& n);
     // Interrupts every service and waits up to 3 s for their threads to end them.
     static bool KillAllServices();

@@ -10,7 +10,10 @@
 //         NS_ACTION(AppDelegate, onMenuFileClose),
 //     };
 //
-// NS_ACTION names the action after its member, so that the two cannot drift apart.
+// NS_ACTION names the action after its member, so that the two cannot drift apart. Menu items whose
+// commands differ only by a value (a scope, a format) share one member taking it:
+//
+//         NS_ACTION_WITH(AppDelegate, onMenuEditAnonymizeCurrentFile, anonymizeScope, EditScope::File),
 //
 // A registration runs when its source's static objects are made; a source that only registers (no other
 // source calls into it) is kept in a program only when its static library is linked as a whole archive
@@ -21,6 +24,7 @@
 #include "NSObject.h"
 
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <utility>
@@ -50,7 +54,7 @@ template <class T>
 class NSActionRegistry
 {
   public:
-    using Action = void (T::*)(NSObject* sender);
+    using Action = std::function<void(T& target, NSObject* sender)>;
 
     static NSActionRegistry& shared()
     {
@@ -63,7 +67,7 @@ class NSActionRegistry
     {
         const auto it = m_actions.find(name);
         if (it == m_actions.end()) return false;
-        (target.*(it->second))(sender);
+        it->second(target, sender);
         return true;
     }
     QStringList names() const
@@ -80,6 +84,10 @@ class NSActionRegistry
 
 // One entry of a registration: the action "member:" carried by Class::member.
 #define NS_ACTION(Class, member) std::pair(#member ":", &Class::member)
+// One entry whose action "name:" calls Class::member with the given arguments (the sender is not passed).
+#define NS_ACTION_WITH(Class, name, member, ...)                                                             \
+    std::pair(#name ":", typename NSActionRegistry<Class>::Action([](Class& target, NSObject*)               \
+                                                                  { target.member(__VA_ARGS__); }))
 
 // Registers a source's actions of T when the source's static objects are made.
 template <class T>

@@ -160,3 +160,13 @@ NSString NSTemporaryDirectory()
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     return dir;
 }
+
+CStringA NSPathBytes(const NSString& path)
+{
+    return CStringA(QFile::encodeName(path).constData());
+}
+
+NSString NSPathFromBytes(const CStringA& bytes)
+{
+    return QFile::decodeName(QByteArray(bytes.GetString()));
+}

@@ -1,6 +1,7 @@
 // File and folder operations, the user's standard folders and the list of mounted volumes.
 #pragma once
 
+#include "CStringA.h"
 #include "MacTypes.h"
 
 #include <QStringList>
@@ -46,6 +47,11 @@ class NSFileManager
     };
     static std::vector<MountEntry> readMountTable();
 };
+
+// A path as the file system's bytes, as the core's file functions take it, and the path such bytes
+// name: the file system's encoding both ways, so that no name changes on the way through the core.
+CStringA NSPathBytes(const NSString& path);
+NSString NSPathFromBytes(const CStringA& bytes);
 
 // The folder for temporary files, ending with "/": $MENDREL_HOME/tmp/ when the variable is set
 // (created when missing), else the system's.

@@ -132,6 +132,29 @@ QueryPeer StartQueryPeer(const std::string& dir, const std::vector<std::string>&
     return peer;
 }
 
+// Writes the files the specs describe and files each one as a received object. Call it in
+// ASSERT_NO_FATAL_FAILURE.
+void MakeAndFile(const std::vector<std::vector<std::string>>& specs)
+{
+    MakeDatasets(specs);
+    for (const std::vector<std::string>& spec : specs)
+    {
+        CStringA report;
+        ASSERT_TRUE(FileReceived(spec[0], report)) << report.GetString();
+    }
+}
+
+// findscu's run against the peer on the port, at the query root with the keys (its exit code checked).
+testsupport::CommandResult PeerFindscu(const std::string& root, int port, const std::vector<std::string>& keys)
+{
+    std::vector<std::string> argv = {"findscu", root, "-to", "10", "-aec", "QRSCP", "localhost", std::to_string(port)};
+    for (const std::string& k : keys)
+        argv.insert(argv.end(), {"-k", k});
+    const auto run = testsupport::Run(argv);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run;
+}
+
 // The files and their peers, made once for the suite.
 class NetworkAnswers : public ::testing::Test
 {
@@ -168,12 +191,7 @@ class NetworkAnswers : public ::testing::Test
                              std::string("accession=") + f.accession, "number=" + std::to_string(i + 1),
                              "charset=ISO_IR 192"});
         }
-        MakeDatasets(specs);
-        for (const std::string& path : s_sources)
-        {
-            CStringA report;
-            ASSERT_TRUE(FileReceived(path, report)) << report.GetString();
-        }
+        ASSERT_NO_FATAL_FAILURE(MakeAndFile(specs));
         NSSQLServer server;
         ASSERT_TRUE(server.Open(s_archive->Database().c_str(), ""));
         // The recount a finished association makes.
@@ -206,12 +224,7 @@ class NetworkAnswers : public ::testing::Test
     static std::set<std::string> PeerFind(const std::string& root, const std::vector<std::string>& keys,
                                           const std::string& level)
     {
-        std::vector<std::string> argv = {"findscu", root,    "-to",       "10",
-                                         "-aec",    "QRSCP", "localhost", std::to_string(s_qrPort)};
-        for (const std::string& k : keys)
-            argv.insert(argv.end(), {"-k", k});
-        const auto run = testsupport::Run(argv);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const auto run = PeerFindscu(root, s_qrPort, keys);
         const Key& unique = UniqueKey(level);
         char tag[16];
         std::snprintf(tag, sizeof tag, "(%04x,%04x)", unique.group, unique.element);
@@ -544,12 +557,7 @@ class NetworkMatching : public ::testing::Test
                  std::string("accession=") + f.accession, std::string("description=") + f.description,
                  std::string("physician=") + f.physician});
         }
-        MakeDatasets(specs);
-        for (const std::string& path : s_sources)
-        {
-            CStringA report;
-            ASSERT_TRUE(FileReceived(path, report)) << report.GetString();
-        }
+        ASSERT_NO_FATAL_FAILURE(MakeAndFile(specs));
         fs::create_directories(dir + "/received");
         s_peer = StartQueryPeer(dir, s_sources, dir + "/received");
         ASSERT_GT(s_peer.port, 0) << "dcmqrscp did not start";
@@ -584,12 +592,7 @@ class NetworkMatching : public ::testing::Test
     static std::multiset<std::string> PeerAnswers(const std::string& root,
                                                   const std::vector<std::string>& keys)
     {
-        std::vector<std::string> argv = {"findscu", root,    "-to",       "10",
-                                         "-aec",    "QRSCP", "localhost", std::to_string(s_peer.port)};
-        for (const std::string& k : keys)
-            argv.insert(argv.end(), {"-k", k});
-        const auto run = testsupport::Run(argv);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const auto run = PeerFindscu(root, s_peer.port, keys);
         std::multiset<std::string> answers;
         std::map<std::string, std::string> current;
         bool open = false;

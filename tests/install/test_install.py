@@ -244,32 +244,44 @@ class InstalledTree(unittest.TestCase):
                 tarnwick.wait(timeout=60)
         return err_file.read_text()
 
-    def home_with_port(self, home):
-        (home / 'Pellucor').mkdir(parents=True)
-        (home / 'Pellucor' / 'Defaults.json').write_text(json.dumps({'Client Port': free_port()}))
-
-    def test_pellucor_opens_the_sample_disc_from_the_installed_tree(self):
-        work = Path(self.tmp.name) / 'disc-run'
+    def sample_disc(self, name):
+        """A new folder of the temporary folder with the sample disc in disc/ and a home in home/: the
+        folder, the disc and the home."""
+        work = Path(self.tmp.name) / name
         disc = work / 'disc'
         work.mkdir()
         made = run([str(BUILD / 'tools' / 'make_sample_disc'), str(disc)])
         self.assertEqual(made.returncode, 0, made.stderr)
         home = work / 'home'
         self.home_with_port(home)
+        return work, disc, home
+
+    def open_disc(self, argv, cwd, home, report):
+        """Starts a viewer offscreen with the home until it reports the sample disc's series opened (at
+        least five, each with files and frames), then ends it: it must exit cleanly. Its output and
+        error streams."""
+        env = clean_env(QT_QPA_PLATFORM='offscreen', MENDREL_HOME=str(home), MENDREL_OPENED_SERIES=str(report))
+        program = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            self.assertTrue(wait_for(report, 90, program), 'the disc was not opened')
+            series = json.loads(report.read_text())
+            self.assertGreaterEqual(len(series), 5)
+            self.assertTrue(all(files > 0 and frames > 0 for files, frames in series))
+        finally:
+            program.send_signal(signal.SIGTERM)
+            out, err = program.communicate(timeout=60)
+        self.assertEqual(program.returncode, 0, err)
+        return out, err
+
+    def home_with_port(self, home):
+        (home / 'Pellucor').mkdir(parents=True)
+        (home / 'Pellucor' / 'Defaults.json').write_text(json.dumps({'Client Port': free_port()}))
+
+    def test_pellucor_opens_the_sample_disc_from_the_installed_tree(self):
+        work, disc, home = self.sample_disc('disc-run')
         for start in range(2):
-            report = work / f'opened{start}.json'
-            env = clean_env(QT_QPA_PLATFORM='offscreen', MENDREL_HOME=str(home), MENDREL_OPENED_SERIES=str(report))
-            program = subprocess.Popen([str(self.program('pellucor')), str(disc / 'DICOMDIR')], cwd='/', env=env,
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            try:
-                self.assertTrue(wait_for(report, 90, program), 'the disc was not opened')
-                series = json.loads(report.read_text())
-                self.assertGreaterEqual(len(series), 5)
-                self.assertTrue(all(files > 0 and frames > 0 for files, frames in series))
-            finally:
-                program.send_signal(signal.SIGTERM)
-                out, err = program.communicate(timeout=60)
-            self.assertEqual(program.returncode, 0, err)
+            self.open_disc([str(self.program('pellucor')), str(disc / 'DICOMDIR')], '/', home,
+                           work / f'opened{start}.json')
         # The installed bundle's empty database was found and copied into the database folder, whose
         # stored path keeps one '/' at its end however often the program starts.
         defaults = json.loads((home / 'Pellucor' / 'Defaults.json').read_text())
@@ -281,26 +293,8 @@ class InstalledTree(unittest.TestCase):
     def test_installed_ostrane_opens_the_disc_in_the_folder_it_starts_in(self):
         # The installed disc viewer has no disc beside its bundle: a DICOMDIR of the current folder is the
         # disc, as a user who changed into a mounted disc's folder expects.
-        work = Path(self.tmp.name) / 'ostrane-run'
-        disc = work / 'disc'
-        work.mkdir()
-        made = run([str(BUILD / 'tools' / 'make_sample_disc'), str(disc)])
-        self.assertEqual(made.returncode, 0, made.stderr)
-        home = work / 'home'
-        self.home_with_port(home)
-        report = work / 'opened.json'
-        env = clean_env(QT_QPA_PLATFORM='offscreen', MENDREL_HOME=str(home), MENDREL_OPENED_SERIES=str(report))
-        program = subprocess.Popen([str(self.program('ostrane'))], cwd=str(disc), env=env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        try:
-            self.assertTrue(wait_for(report, 90, program), 'the disc was not opened')
-            series = json.loads(report.read_text())
-            self.assertGreaterEqual(len(series), 5)
-            self.assertTrue(all(files > 0 and frames > 0 for files, frames in series))
-        finally:
-            program.send_signal(signal.SIGTERM)
-            out, err = program.communicate(timeout=60)
-        self.assertEqual(program.returncode, 0, err)
+        work, disc, home = self.sample_disc('ostrane-run')
+        out, err = self.open_disc([str(self.program('ostrane'))], str(disc), home, work / 'opened.json')
         self.assertNotIn('could not be found', err + out)
 
     def test_termination_ends_an_alert_open_while_launching(self):

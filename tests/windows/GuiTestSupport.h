@@ -1,7 +1,10 @@
-// Helpers of the GUI tests: a private profile folder and the INI read by an independent parser.
+// Helpers of the GUI tests: a private profile folder, the INI read by an independent parser, and modal
+// dialogs answered as the class they are.
 #pragma once
 
+#include "CDialog.h"
 #include "CWinApp.h"
+#include "CWinTestDriver.h"
 #include "ITextMeasurer.h"
 
 #include <QDir>
@@ -12,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 // Points the profile at a fresh folder for one test and puts the measurer back afterwards.
 class ProfileScope
@@ -40,6 +45,36 @@ class MeasurerScope
     FixedTextMeasurer m_fixed;
     ITextMeasurer* m_previous;
 };
+
+// The class of dialog a check takes (its one parameter, by reference).
+template <class Check>
+struct CheckedDialog : CheckedDialog<decltype(&Check::operator())>
+{
+};
+template <class Lambda, class Dialog>
+struct CheckedDialog<void (Lambda::*)(Dialog&) const>
+{
+    using type = Dialog;
+};
+
+// Answers the next modal dialog with the check, run inside the dialog's loop with the dialog as the class
+// the check takes (the test knows which dialog comes).
+template <class Check>
+void AnswerModalAs(CWinTestDriver& driver, Check check)
+{
+    using Dialog = typename CheckedDialog<Check>::type;
+    driver.AnswerModal([check = std::move(check)](CDialog& shown) { check(static_cast<Dialog&>(shown)); });
+}
+
+// Shows the dialog modally with the check run inside its loop; returns what DoModal returned.
+template <class Dialog, class Check>
+INT_PTR ShowModal(CWinTestDriver& driver, Dialog& dialog, Check check)
+{
+    static_assert(std::is_base_of_v<typename CheckedDialog<Check>::type, Dialog>,
+                  "the check takes the dialog shown");
+    AnswerModalAs(driver, std::move(check));
+    return dialog.DoModal();
+}
 
 // The INI as {section: {key: value}} JSON, read by Python's RawConfigParser.
 inline std::string ReadIniWithPython(const QString& path)

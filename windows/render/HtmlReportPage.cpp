@@ -3,6 +3,7 @@
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
 #include "DicomUnicode.h"
+#include "HtmlHeaderPage.h"
 #include "HtmlText.h"
 #include "Utility.h"
 
@@ -21,16 +22,6 @@ std::string Utf8Escaped(const CString& text)
 std::string Utf8Escaped(const CStringA& text)
 {
     return HtmlText::Escape(std::string_view(text.GetString(), size_t(text.GetLength())));
-}
-
-std::string Line(const char* label, const CString& value)
-{
-    return std::string(label) + HtmlReportPage::ValueCell(value) + "<br>\n";
-}
-
-std::string Cell(const std::string& text)
-{
-    return "\n<td>" + text + "</td>";
 }
 
 std::string LengthText(const CDicomTag& tag)
@@ -90,58 +81,29 @@ std::string HtmlReportPage::Build(const CString& strBaseName, const CDicomHeader
     const CStringA charset = header.GetCodePageString();
     const auto decoded = [&charset](const CStringA& text) { return DicomStringToUnicode(text, charset); };
 
-    std::string page;
-    page += "<html>\n<head>\n<title>" + name + "</title>\n";
-    page += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"/>\n";
-    page += "<style type=\"text/css\">\n<!--\n\ntable{\n\tfont-family : Verdana;\n\tfont-weight : normal;\n"
-            "\ttext-decoration : none;\n\tfont-size:9pt;\n}\n-->\n</style>\n";
-    page += "</head>\n";
-    page += "\n<body bgcolor=\"#dedeff\">";
-    page += "\n<hr><h2><font face=\"Verdana\">File: " + name + "</font></h2>";
-    page += "<font face=\"Verdana\" size=\"+1\">";
-    page += Line("Patient Name: ", decoded(header.GetPatientName()));
-    page += Line("Study ID: ", decoded(header.GetStudyID()));
-    page += Line("Study Date: ", decoded(header.GetStudyDate()));
-    page += "</font>";
-    page += "\n<hr><br><br>";
-    page +=
-        "\n<table width=\"50%\" border=\"1\" bordercolor=\"#666666\" cellpadding=\"5\" cellspacing=\"0\">";
-    page += "\n<tbody>";
-    page += "\n<tr bgcolor=\"#96aeff\">";
-    for (const char* title :
-         {"<b>Group, Element</b>", "<b>Tag Description</b>", "<b>VR</b>", "<b>Length</b>", "<b>Value</b>"})
-        page += std::string("\n<td align=\"center\">") + title + "</td>";
-    page += "\n</tr>";
-
-    int nRow = 0;
+    std::string page = HtmlHeaderPage::Opening(name, ValueCell(decoded(header.GetPatientName())),
+                                               ValueCell(decoded(header.GetStudyID())),
+                                               ValueCell(decoded(header.GetStudyDate())));
+    unsigned long nRow = 0;
     for (unsigned long i = 0; i < header.GetTagCount(); ++i)
     {
         const CDicomTag* pTag = header.GetTag(i);
         if (!pTag) continue;
-        page += nRow++ % 2 == 0 ? "\n<tr bgcolor=\"#e8e8e8\">" : "\n<tr bgcolor=\"#c8ffd2\">";
         char tag[16];
         std::snprintf(tag, sizeof tag, "%04X,%04X", pTag->GetGroup(), pTag->GetElement());
-        page += Cell(tag);
-        page += Cell(Utf8Escaped(pTag->GetDescription()));
-        page += Cell(Utf8Escaped(pTag->GetVR()));
-        page += Cell(LengthText(*pTag));
-        page += Cell(ValueCell(ValueText(*pTag, charset)));
-        page += "\n</tr>";
+        const std::string cells[5] = {tag, Utf8Escaped(pTag->GetDescription()), Utf8Escaped(pTag->GetVR()),
+                                      LengthText(*pTag), ValueCell(ValueText(*pTag, charset))};
+        page += HtmlHeaderPage::Row(nRow++, cells);
     }
-    page += "\n</tbody>";
-    page += "\n</table>";
-    page += "\n<br><br>";
+    page += HtmlHeaderPage::TableEnd();
 
     for (int k = 1; k <= nPictures; ++k)
     {
         // Folder and file joined by '/', which every browser reads; '\' is no separator in a URL.
         const CString src = PictureFolderName(strBaseName) + CString(u"/") + PictureName(strBaseName, k);
-        page += "<img alt=\"\" src=\"" + HtmlText::Escape(HtmlText::EncodeSrc(src.ToUtf8())) + "\">";
-        page += "\n&nbsp &nbsp";
+        page += HtmlHeaderPage::Picture(HtmlText::Escape(HtmlText::EncodeSrc(src.ToUtf8())));
     }
-    page += "\n<br><br><hr><br><br>";
-    page += "\n</body>";
-    page += "\n</html>";
+    page += HtmlHeaderPage::Closing();
 
     // The page's line ends are CR LF throughout, as the reports have always been written.
     std::string crlf;

@@ -6,6 +6,7 @@
 #include "CDicomTag.h"
 #include "EditorPanelSupport.h"
 #include "FileSetPath.h"
+#include "NSFileManager.h"
 #include "NSHelpManager.h"
 #include "NSOpenPanel.h"
 #include "NSPopUpHUD.h"
@@ -28,17 +29,12 @@ bool Exists(const CStringA& path)
     return !path.IsEmpty() && ::stat(path.GetString(), &st) == 0;
 }
 
-NSString Text(const CStringA& path)
-{
-    return QFile::decodeName(QByteArray(path.GetString()));
-}
-
 // The paths as lines of a message, the first twenty of them.
 NSString PathList(const std::vector<CStringA>& paths)
 {
     QStringList lines;
     for (size_t i = 0; i < paths.size() && i < 20; ++i)
-        lines << Text(paths[i]);
+        lines << NSPathFromBytes(paths[i]);
     if (paths.size() > 20) lines << LoadLocaleText(QStringLiteral("... and %1 more")).arg(paths.size() - 20);
     return lines.join(QLatin1Char('\n'));
 }

@@ -14,7 +14,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-using EditorPanel::ChoiceOnly;
 using EditorPanel::EndRun;
 using EditorPanel::Run;
 using EditorPanel::Wire;
@@ -95,16 +94,12 @@ NSModalResponse NSTagAT::runModal() { return Run(*this); }
 
 // ---------------------------------------------------------------------------------------------------------
 
-NSTagModality::NSTagModality(NSString nibName) : NSWindowController(std::move(nibName)) {}
+NSTagModality::NSTagModality(NSString nibName) : NSTagChoicePanel(std::move(nibName), "comboModality", -1) {}
 
 void NSTagModality::windowDidLoad()
 {
-    closeCode = 0;
-    Wire(*this, "buttonOK", [this] { onButtonOK(); });
-    Wire(*this, "buttonCancel", [this] { onButtonCancel(); });
-    auto* combo = outlet<NSComboBox>("comboModality");
+    auto* combo = loadChoiceList();
     if (!combo) return;
-    ChoiceOnly(combo);
     QStringList codes;
     for (const auto& code : TagChoices::ModalityCodes())
         codes << QString::fromStdString(code);
@@ -116,38 +111,15 @@ void NSTagModality::windowDidLoad()
 
 void NSTagModality::onComboSelectionChanged()
 {
-    const auto* combo = outlet<NSComboBox>("comboModality");
-    nSelection = combo ? long(combo->indexOfSelectedItem()) : -1;
+    nSelection = selection();
     if (nSelection < 0) return;
     if (auto* text = outlet<NSTextField>("textFieldDescription"))
         text->setStringValue(QString::fromStdString(TagChoices::ModalityDescription(nSelection)));
 }
 
-long NSTagModality::selection() const
-{
-    const auto* combo = outlet<NSComboBox>("comboModality");
-    return combo ? long(combo->indexOfSelectedItem()) : -1;
-}
-
-void NSTagModality::onButtonOK()
-{
-    closeCode = 1;
-    close();
-}
-
-void NSTagModality::onButtonCancel()
-{
-    closeCode = 0;
-    close();
-}
-
-void NSTagModality::windowWillClose() { EndRun(*this, closeCode); }
-
-NSModalResponse NSTagModality::runModal() { return Run(*this); }
-
 // ---------------------------------------------------------------------------------------------------------
 
-NSTagSex::NSTagSex(NSString nibName) : NSWindowController(std::move(nibName)) {}
+NSTagSex::NSTagSex(NSString nibName) : NSTagChoicePanel(std::move(nibName), "comboSex", 0) {}
 
 void NSTagSex::ShowText(long index)
 {
@@ -167,40 +139,14 @@ void NSTagSex::setSelection(long index)
 
 void NSTagSex::windowDidLoad()
 {
-    closeCode = 0;
-    Wire(*this, "buttonOK", [this] { onButtonOK(); });
-    Wire(*this, "buttonCancel", [this] { onButtonCancel(); });
-    auto* combo = outlet<NSComboBox>("comboSex");
+    auto* combo = loadChoiceList();
     if (!combo) return;
-    ChoiceOnly(combo);
     if (nSelection >= 0 && nSelection < combo->numberOfItems()) combo->selectItemAtIndex(nSelection);
     combo->setDelegate(this);
     ShowText(nSelection);
 }
 
 void NSTagSex::onComboSelectionChanged() { ShowText(selection()); }
-
-long NSTagSex::selection() const
-{
-    const auto* combo = outlet<NSComboBox>("comboSex");
-    return combo ? long(combo->indexOfSelectedItem()) : -1;
-}
-
-void NSTagSex::onButtonOK()
-{
-    closeCode = 1;
-    close();
-}
-
-void NSTagSex::onButtonCancel()
-{
-    closeCode = 0;
-    close();
-}
-
-void NSTagSex::windowWillClose() { EndRun(*this, closeCode); }
-
-NSModalResponse NSTagSex::runModal() { return Run(*this); }
 
 // ---------------------------------------------------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 // the length form of a new sequence. Their decisions live in TagNumberList.
 #pragma once
 
-#include "NSComboBox.h"
+#include "NSTagChoicePanel.h"
 #include "NSWindowController.h"
 
 #include <cstdint>
@@ -37,48 +37,28 @@ class NSTagAT : public NSWindowController
 };
 
 // Chooses a modality code from the modality table; entry i is row i, entry 0 the empty code.
-class NSTagModality : public NSWindowController, public NSComboBoxDelegate
+class NSTagModality : public NSTagChoicePanel
 {
   public:
     explicit NSTagModality(NSString nibName = QStringLiteral("NSTagModality"));
     void setSelection(long index) { nSelection = index; }
-    // The chosen entry after the run, -1 when none.
-    long selection() const;
-    NSModalResponse runModal();
-
-    void onComboSelectionChanged();
-    void onButtonOK();
-    void onButtonCancel();
-    void comboBoxSelectionDidChange(const NSNotification&) override { onComboSelectionChanged(); }
-
-    long closeCode = 0;
-    long nSelection = -1;
+    void onComboSelectionChanged() override;
 
   protected:
     void windowDidLoad() override;
-    void windowWillClose() override;
 };
 
 // Chooses the patient's sex: not defined, Male, Female, Other.
-class NSTagSex : public NSWindowController, public NSComboBoxDelegate
+class NSTagSex : public NSTagChoicePanel
 {
   public:
     explicit NSTagSex(NSString nibName = QStringLiteral("NSTagSex"));
+    // Also shown at once when the window is loaded.
     void setSelection(long index);
-    long selection() const;
-    NSModalResponse runModal();
-
-    void onComboSelectionChanged();
-    void onButtonOK();
-    void onButtonCancel();
-    void comboBoxSelectionDidChange(const NSNotification&) override { onComboSelectionChanged(); }
-
-    long closeCode = 0;
-    long nSelection = 0;
+    void onComboSelectionChanged() override;
 
   protected:
     void windowDidLoad() override;
-    void windowWillClose() override;
 
   private:
     void ShowText(long index);

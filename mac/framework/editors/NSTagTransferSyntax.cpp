@@ -3,17 +3,16 @@
 #include "EditorPanelSupport.h"
 #include "NSTextField.h"
 
-NSTagTransferSyntax::NSTagTransferSyntax(NSString nibName) : NSWindowController(std::move(nibName)) {}
+NSTagTransferSyntax::NSTagTransferSyntax(NSString nibName)
+    : NSTagChoicePanel(std::move(nibName), "comboTransferSyntax", -1)
+{
+}
 
 void NSTagTransferSyntax::windowDidLoad()
 {
-    closeCode = 0;
     offered.build(bSupportRLE, bSupportLossless);
-    EditorPanel::Wire(*this, "buttonOK", [this] { onButtonOK(); });
-    EditorPanel::Wire(*this, "buttonCancel", [this] { onButtonCancel(); });
-    auto* combo = outlet<NSComboBox>("comboTransferSyntax");
+    auto* combo = loadChoiceList();
     if (!combo) return;
-    EditorPanel::ChoiceOnly(combo);
     combo->removeAllItems();
     for (std::size_t i = 0; i < offered.count(); ++i)
         combo->addItemWithObjectValue(QString::fromStdString(offered.uid(long(i))));
@@ -30,30 +29,8 @@ void NSTagTransferSyntax::onComboSelectionChanged()
         text->setStringValue(QString::fromStdString(offered.name(item)));
 }
 
-long NSTagTransferSyntax::selection() const
-{
-    const auto* combo = outlet<NSComboBox>("comboTransferSyntax");
-    return combo ? long(combo->indexOfSelectedItem()) : -1;
-}
-
 NSString NSTagTransferSyntax::getTransferSyntax() const
 {
     const long item = selection();
     return item < 0 ? NSString() : QString::fromStdString(offered.uid(item));
 }
-
-void NSTagTransferSyntax::onButtonOK()
-{
-    closeCode = 1;
-    close();
-}
-
-void NSTagTransferSyntax::onButtonCancel()
-{
-    closeCode = 0;
-    close();
-}
-
-void NSTagTransferSyntax::windowWillClose() { EditorPanel::EndRun(*this, closeCode); }
-
-NSModalResponse NSTagTransferSyntax::runModal() { return EditorPanel::Run(*this); }

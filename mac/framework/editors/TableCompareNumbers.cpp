@@ -27,17 +27,6 @@ void TableCompareNumbers::setTag1_and2(CDicomTag* tag1, CDicomTag* tag2)
     }
 }
 
-NSCompareItem* TableCompareNumbers::getSelectedItem(NSInteger row) const
-{
-    if (row < 0 || size_t(row) >= theArray->size()) return nullptr;
-    return &(*theArray)[size_t(row)];
-}
-
-NSInteger TableCompareNumbers::numberOfRowsInTableView(NSTableView*)
-{
-    return NSInteger(theArray->size());
-}
-
 QVariant TableCompareNumbers::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column,
                                                                       NSInteger row)
 {

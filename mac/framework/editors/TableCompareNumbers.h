@@ -1,16 +1,12 @@
 // The value-by-value comparison of two numeric elements (US, SS, UL, SL, OF, FL, FD), each row
-// coloured whole by its result.
+// coloured whole by its result; the rows and their lookup are the comparison lists' own.
 #pragma once
 
-#include "MacTypes.h"
-#include "NSCompareItem.h"
-#include "NSMutableArray.h"
-#include "NSTableView.h"
-#include "NSTreeController.h"
+#include "TableCompareRows.h"
 
 class CDicomTag;
 
-class TableCompareNumbers : public NSTreeController, public NSTableViewDataSource, public NSTableViewDelegate
+class TableCompareNumbers : public TableCompareRows
 {
   public:
     TableCompareNumbers() { awakeFromNib(); }
@@ -18,10 +14,6 @@ class TableCompareNumbers : public NSTreeController, public NSTableViewDataSourc
 
     // The two elements (borrowed, either may be null); rebuilds the rows.
     void setTag1_and2(CDicomTag* tag1, CDicomTag* tag2);
-    // The row object, null when the index is not below the row count.
-    NSCompareItem* getSelectedItem(NSInteger row) const;
-
-    NSInteger numberOfRowsInTableView(NSTableView* tableView) override;
     // "#": the row number from 1; "Left", "Right": the two values; nothing for others or a missing value.
     QVariant tableView_objectValueForTableColumn_row(NSTableView* tableView, NSTableColumn* column,
                                                      NSInteger row) override;
@@ -31,5 +23,4 @@ class TableCompareNumbers : public NSTreeController, public NSTableViewDataSourc
   private:
     CDicomTag* pTag1 = nullptr;
     CDicomTag* pTag2 = nullptr;
-    NSMutableArray<NSCompareItem> theArray = NSMutableArrayNew<NSCompareItem>();
 };

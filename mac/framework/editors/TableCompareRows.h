@@ -1,6 +1,7 @@
 // The element comparison lists of two files and of two sequence items: rows of merged elements with
 // both sides' lengths and values, each cell coloured by the row's result in the light or dark
-// appearance. Subclasses say which element lists are merged.
+// appearance. Subclasses say which element lists are merged; the numbers' list fills and colours
+// its rows itself.
 #pragma once
 
 #include "CStringA.h"

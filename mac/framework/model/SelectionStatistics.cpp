@@ -8,6 +8,7 @@
 #include "MCImage.h"
 #include "MCRegion.h"
 #include "PixelShape.h"
+#include "PrintfText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -19,17 +20,6 @@
 
 namespace
 {
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(std::size_t(n), sizeof buffer - 1));
-}
-
 void Append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Append(std::string& text, const char* format, ...)
 {
@@ -166,17 +156,17 @@ namespace
 bool StatisticsCell(const SelectionRow& row, std::string_view column, std::string& cell)
 {
     if (column == "Frame")
-        cell = Format("%04ld", row.index);
+        cell = PrintfText("%04ld", row.index);
     else if (column == "Voxels")
-        cell = Format("%ld", long(row.voxels));
+        cell = PrintfText("%ld", long(row.voxels));
     else if (column == "Min Value")
-        cell = Format("%.2f", double(row.minimum));
+        cell = PrintfText("%.2f", double(row.minimum));
     else if (column == "Max Value")
-        cell = Format("%.2f", double(row.maximum));
+        cell = PrintfText("%.2f", double(row.maximum));
     else if (column == "Mean Value")
-        cell = Format("%.2f", row.mean);
+        cell = PrintfText("%.2f", row.mean);
     else if (column == "Std Deviation")
-        cell = Format("%.2f", row.deviation);
+        cell = PrintfText("%.2f", row.deviation);
     else
         return false;
     return true;
@@ -190,8 +180,9 @@ std::string SelectionStatistics::Cell(std::size_t index, std::string_view column
     if (!row || !row->mask) return {};
     std::string cell;
     if (StatisticsCell(*row, column, cell)) return cell;
-    if (column == "Area") return Format("%.4f", basis.Area(row->voxels));
-    if (column == "Volume") return basis.t != 0 ? Format("%.4f", basis.Volume(row->voxels)) : std::string();
+    if (column == "Area") return PrintfText("%.4f", basis.Area(row->voxels));
+    if (column == "Volume")
+        return basis.t != 0 ? PrintfText("%.4f", basis.Volume(row->voxels)) : std::string();
     return {};
 }
 
@@ -203,7 +194,7 @@ std::string SelectionStatistics::UltrasoundCell(std::size_t index, std::string_v
     std::string cell;
     if (StatisticsCell(*row, column, cell)) return cell;
     if (column == "Area")
-        return region.dx != 0 ? Format("%.4f", std::fabs(region.dx * double(row->voxels) * region.dy))
+        return region.dx != 0 ? PrintfText("%.4f", std::fabs(region.dx * double(row->voxels) * region.dy))
                               : std::string();
     if (column == "Units X") return region.unitsX;
     if (column == "Units Y") return region.unitsY;
@@ -214,8 +205,8 @@ std::string SelectionStatistics::UltrasoundCell(std::size_t index, std::string_v
 
 std::string SelectionStatistics::StatisticsFields(const SelectionRow& row) const
 {
-    return Format("%04ld\t%ld\t%d\t%d\t%.2f\t%.2f\t", row.index, long(row.voxels), row.minimum, row.maximum,
-                  row.mean, row.deviation);
+    return PrintfText("%04ld\t%ld\t%d\t%d\t%.2f\t%.2f\t", row.index, long(row.voxels), row.minimum,
+                      row.maximum, row.mean, row.deviation);
 }
 
 std::string SelectionStatistics::TableText(const SelectionBasis& basis) const
@@ -258,7 +249,7 @@ std::string SelectionStatistics::UltrasoundTableText(const RegionBasis& region) 
 
 std::string SelectionStatistics::PixelListingFileName(CDicomSeries* series)
 {
-    return Format("Frame %d-selection.txt", (series ? series->GetActiveFrame() : 0) + 1);
+    return PrintfText("Frame %d-selection.txt", (series ? series->GetActiveFrame() : 0) + 1);
 }
 
 namespace
@@ -398,7 +389,8 @@ RegionChoice RegionChoice::Of(CDicomSeries* series)
     const unsigned long count = file->GetUSRegionCount();
     for (unsigned long i = 0; i < count; ++i)
         if (CUSRegion* region = file->GetUSRegion(i))
-            choice.items.push_back(Format("%ld: %s", counter++, RegionBasis::DataTypeName(region->GetDataType()).c_str()));
+            choice.items.push_back(
+                PrintfText("%ld: %s", counter++, RegionBasis::DataTypeName(region->GetDataType()).c_str()));
     auto usable = [](const CUSRegion* r)
     {
         return r && r->GetSpatialFormat() == 1 && r->GetUnitsX() == 3 && r->GetUnitsY() == 3 &&

@@ -3,6 +3,7 @@
 #include "CDicomTag.h"
 #include "CTagArray.h"
 #include "NSDicomString.h"
+#include "PrintfText.h"
 
 #include <algorithm>
 #include <array>
@@ -15,16 +16,6 @@ namespace
 const std::array<const char*, TagPropertyRows::kRows> kNames{
     "Tag", "Description", "VR", "Tag Offset", "Data Offset", "Data Size", "Data Value", "", ""};
 
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...)
-{
-    char text[64];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return n < 0 ? std::string() : std::string(text);
-}
 
 // A frame or fragment of the data set's pixel data: an element whose parent is that element.
 bool IsFrameElement(const CTagArray* dataSet, const CDicomTag* element)
@@ -81,7 +72,7 @@ std::optional<std::string> TagPropertyRows::Value(const CTagArray* dataSet, cons
             if (element->GetGroup() == 0) return std::string("7FE0, 0010");
             return std::nullopt;
         }
-        return Printf("%04X, %04X", element->GetGroup(), element->GetElement());
+        return PrintfText("%04X, %04X", element->GetGroup(), element->GetElement());
     case 1:
         if (element->IsItem()) return std::string("SQ Item");
         return std::string(element->GetDescription().GetString());
@@ -89,13 +80,13 @@ std::optional<std::string> TagPropertyRows::Value(const CTagArray* dataSet, cons
         if (element->IsItem()) return std::nullopt;
         return std::string(element->GetVR().GetString());
     case 3:
-        return Printf("%" PRId64, TagOffset(dataSet, element));
+        return PrintfText("%" PRId64, TagOffset(dataSet, element));
     case 4:
-        return Printf("%" PRIu64, element->GetOffset());
+        return PrintfText("%" PRIu64, element->GetOffset());
     case 5:
         // Printed unsigned: a length past 2 GiB must not read as negative.
         if (element->IsUndefinedLength()) return std::string("FFFFFFFF");
-        return Printf("%u", element->GetDataSize());
+        return PrintfText("%u", element->GetDataSize());
     case 6:
     {
         if (element->GetDataSize() == 0 || !element->GetData()) return std::nullopt;

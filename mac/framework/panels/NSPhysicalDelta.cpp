@@ -1,5 +1,6 @@
 #include "NSPhysicalDelta.h"
 
+#include "EditorPanelSupport.h"
 #include "NSApplication.h"
 #include "NSNumberFormatter.h"
 #include "NSTextField.h"
@@ -75,15 +76,11 @@ void NSPhysicalDelta::onButtonCancel()
     close();
 }
 
-void NSPhysicalDelta::windowWillClose()
-{
-    if (NSApp->modalWindow() == window()) NSApp->stopModalWithCode(NSModalResponse(closeCode));
-}
+void NSPhysicalDelta::windowWillClose() { EditorPanel::EndRun(*this, long(closeCode)); }
 
 NSModalResponse NSPhysicalDelta::runModal()
 {
-    QWidget* w = window();
-    if (!w) return 0;
+    if (!window()) return 0;
     closeCode = 0; // an earlier OK does not make a later close box count as OK
-    return NSApp->runModalForWindow(w);
+    return EditorPanel::Run(*this);
 }

@@ -1,5 +1,6 @@
 #include "NSPixelSpacing.h"
 
+#include "EditorPanelSupport.h"
 #include "NSApplication.h"
 #include "NSHelpManager.h"
 #include "SelectionStatistics.h"
@@ -127,17 +128,13 @@ void NSPixelSpacing::onButtonHelp()
     NSHelpManager::sharedHelpManager().openHelpAnchorInMainBook(QStringLiteral("pixel_spacing_slice_thickness_setup"));
 }
 
-void NSPixelSpacing::windowWillClose()
-{
-    if (NSApp->modalWindow() == window()) NSApp->stopModalWithCode(NSModalResponse(closeCode));
-}
+void NSPixelSpacing::windowWillClose() { EditorPanel::EndRun(*this, long(closeCode)); }
 
 NSModalResponse NSPixelSpacing::runModal()
 {
-    QWidget* w = window();
-    if (!w) return 0;
+    if (!window()) return 0;
     closeCode = 0; // an earlier OK does not make a later close box count as OK
-    return NSApp->runModalForWindow(w);
+    return EditorPanel::Run(*this);
 }
 
 bool NSPixelSpacing::applyToSeries(CDicomSeries* series)

@@ -66,8 +66,10 @@ void NSPreviewSeries::windowDidLoad()
             setActiveFile(unsigned(std::max(0, slider->intValue())));
 }
 
+// After a new series: the slider, stepper and field over its files, and its first file shown.
 void NSPreviewSeries::PrepareControls(unsigned long count, bool hasSeries)
 {
+    theActiveFile = 0;
     auto* slider = outlet<NSSlider>("slider");
     auto* stepper = outlet<NSStepper>("stepperFile");
     auto* field = outlet<QLineEdit>("editFile");
@@ -94,24 +96,21 @@ void NSPreviewSeries::PrepareControls(unsigned long count, bool hasSeries)
         field->setText(QStringLiteral("0"));
         field->setEnabled(hasSeries);
     }
+    if (hasSeries) setActiveFile(0);
 }
 
 void NSPreviewSeries::initWithDicomDirSeries(CDicomDirSeries* series)
 {
     pdSeries = series;
     pSeries = nullptr;
-    theActiveFile = 0;
     PrepareControls(series ? series->GetFileCount() : 0, series != nullptr);
-    if (series) setActiveFile(0);
 }
 
 void NSPreviewSeries::initWithDicomSeries(CDicomSeries* series)
 {
     pSeries = series;
     pdSeries = nullptr;
-    theActiveFile = 0;
     PrepareControls(series ? series->GetDicomFileCount() : 0, series != nullptr);
-    if (series) setActiveFile(0);
 }
 
 void NSPreviewSeries::sliderChanged()

@@ -16,6 +16,7 @@
 #include "NSObject.h"
 #include "NSUserNotification.h"
 #include "OpeningDelegate.h"
+#include "SeriesScopes.h"
 #include "ViewerDelegate.h"
 // The disc viewer (OSTRANE) is built from these sources without the database and network pages, the
 // second window, the selection tools and the batch windows.
@@ -198,17 +199,13 @@ class AppDelegate : public NSObject,
     void onMenuFileSendAllSeriesToDatabase(NSObject* sender);
     void onMenuFileSendSelectedSeriesToDatabase(NSObject* sender);
     // ======== frames exported as picture files, annotated images (AppDelegateExport.cpp) ========
-    // File > Export and Export All Series: the active series or every series, one file per frame.
-    void onMenuFileExportSelectedSeriesFramesToJPEGFile(NSObject* sender);
-    void onMenuFileExportAllSeriesFramesToJPEGFile(NSObject* sender);
-    void onMenuFileExportSelectedSeriesFramesToTIFFFile(NSObject* sender);
-    void onMenuFileExportAllSeriesFramesToTIFFFile(NSObject* sender);
-    void onMenuFileExportSelectedSeriesFramesToTIFF16File(NSObject* sender);
-    void onMenuFileExportAllSeriesFramesToTIFF16File(NSObject* sender);
-    void onMenuFileExportSelectedSeriesFramesToPNGFile(NSObject* sender);
-    void onMenuFileExportAllSeriesFramesToPNGFile(NSObject* sender);
-    void onMenuFileExportSelectedSeriesFramesToBitmapFile(NSObject* sender);
-    void onMenuFileExportAllSeriesFramesToBitmapFile(NSObject* sender);
+    // File > Export and Export All Series, of frames as pictures and of HTML reports and header texts:
+    // the active series or every series in document order, the annotation panel first where pictures
+    // carry burn-in, the folder, the writer on each series, and one closing message. The menu items
+    // ("onMenuFileExportSelectedSeriesFramesToJPEGFile:", ...) name their writer and scope.
+    using SeriesWriter = void (AppDelegate::*)(DICOMSeries* series, const NSString& folder,
+                                               FrameExport::Report& report);
+    void exportSeriesToFolder(SeriesWriter writer, bool burnIn, bool allSeries);
     // The writers: every frame of the series into the folder (null series or empty folder: nothing),
     // counted into the report the closing message is made from.
     void exportSeriesFramesToJPEGFile_ToFolder(DICOMSeries* series, const NSString& folder,
@@ -251,9 +248,7 @@ class AppDelegate : public NSObject,
     // patient. No file is ever replaced: a name in use gets "-2", "-3", ...
     void onMenuEditInsertImagesToFile(NSObject* sender);
     void onMenuEditInsertImagesToSeries(NSObject* sender);
-    void onMenuEditInsertImagesToStudy(NSObject* sender);
-    void onMenuEditInsertImagesToPatient(NSObject* sender);
-    // The last two: single-frame files written at once, or one multi-frame file edited and saved.
+    // To Study and To Patient: single-frame files written at once, or one multi-frame file edited and saved.
     void insertImagesAsNewSeries(bool newStudy);
     // ======== the Database menu (AppDelegateDatabase.cpp) ========
     void onMenuDatabaseViewDatabaseWindow(NSObject* sender);
@@ -310,11 +305,7 @@ class AppDelegate : public NSObject,
     // into every file. False for no list, an empty one, or Cancel.
     bool editDicomFiles(std::vector<CDicomFile*>* files);
     // Edit menu: anonymising the current file, series (with its scout), study, patient or all series.
-    void onMenuEditAnonymizeCurrentFile(NSObject* sender);
-    void onMenuEditAnonymizeCurrentSeries(NSObject* sender);
-    void onMenuEditAnonymizeCurrentStudy(NSObject* sender);
-    void onMenuEditAnonymizeCurrentPatient(NSObject* sender);
-    void onMenuEditAnonymizeAllSeries(NSObject* sender);
+    void anonymizeScope(EditScope scope);
     // The header editor on the current file or on the elements shared by the files of a scope; the
     // review of the current file's changes; the active series in the Part 10 form.
     void onMenuEditEditCurrentFile(NSObject* sender);
@@ -323,12 +314,9 @@ class AppDelegate : public NSObject,
     void onMenuEditAllFilesOfCurrentPatient(NSObject* sender);
     void onMenuEditReviewHeaderModifications(NSObject* sender);
     void onMenuEditConvertToPart10(NSObject* sender);
-    // New SOP Instance, Series and Study UIDs as ticked, by scope; the last one makes its UIDs only
+    // New SOP Instance, Series and Study UIDs as ticked, by scope; Change UIDs makes its UIDs only
     // after the choice and redraws.
-    void onMenuEditChangeFileUIDs(NSObject* sender);
-    void onMenuEditChangeSeriesUIDs(NSObject* sender);
-    void onMenuEditChangeStudiesUIDs(NSObject* sender);
-    void onMenuEditChangePatientUIDs(NSObject* sender);
+    void changeUIDsOfScope(EditScope scope);
     void onMenuEditChangeUIDS(NSObject* sender);
 
     // ======== paper printing (AppDelegatePrinting.cpp) ========
@@ -345,23 +333,14 @@ class AppDelegate : public NSObject,
     // ======== saving, merging, splitting and copying to a folder (AppDelegateFiles.cpp) ========
     void onMenuFileSaveCurrentFile(NSObject* sender);
     void onMenuFileSaveCurrentFileAs(NSObject* sender);
-    void onMenuFileSaveCurrentSeries(NSObject* sender);
-    void onMenuSaveCurrentStudy(NSObject* sender);
-    void onMenuSaveCurrentPatient(NSObject* sender);
-    void onMenuSaveAllSeries(NSObject* sender);
+    // Save Current Series, Study, Patient and All Series.
+    void saveSeriesOfScope(SeriesScope scope);
     void onMenuFileMergeToSingleDICOMFile(NSObject* sender);
     void onMenuFileExportSelectedSeriesMerge(NSObject* sender);
     void onMenuFileSplitToIndividualDICOMFiles(NSObject* sender);
-    void onMenuFileCopyFileToFolder(NSObject* sender);
-    void onMenuFileAnonymizeAndCopyFileToFolder(NSObject* sender);
-    void onMenuFileCopySeriesToFolder(NSObject* sender);
-    void onMenuFileAnonymizeAndCopySeriesToFolder(NSObject* sender);
-    void onMenuFileCopyStudyToFolder(NSObject* sender);
-    void onMenuFileAnonymizeStudyAndCopyToFolder(NSObject* sender);
-    void onMenuFileCopyAllPatientSeriesToFolder(NSObject* sender);
-    void onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder(NSObject* sender);
-    void onMenuFileCopyAllSeriesToFolder(NSObject* sender);
-    void onMenuFileAnonymizeAllSeriesAndCopyToFolder(NSObject* sender);
+    // Copies into a chosen folder, plain or anonymised: the current file, or the series of a scope.
+    void copyCurrentFileToFolder(bool anonymize);
+    void copySeriesOfScopeToFolder(SeriesScope scope, bool anonymize);
     // MPR menu: the active series' coronal and sagittal volumes as DICOM files with their DICOMDIRs
     // (AppDelegateMPRExport.cpp).
     void onMenuMPRExportMPRPlanesAsDICOMFiles(NSObject* sender);
@@ -443,12 +422,7 @@ class AppDelegate : public NSObject,
 
   public:
     // ======== HTML reports, header texts and movies of series (AppDelegateSeriesExport.cpp) ========
-    void onMenuFileExportSelectedSeriesDICOMToHTMLFile(NSObject* sender);
-    void onMenuFileExportAllSeriesDICOMToHTMLFile(NSObject* sender);
-    void onMenuFileExportSelectedSeriesToHTMLFile(NSObject* sender);
-    void onMenuFileExportAllSeriesToHTMLFile(NSObject* sender);
-    void onMenuFileExportSelectedSeriesHeadersToTextFile(NSObject* sender);
-    void onMenuFileExportAllSeriesHeadersToTextFile(NSObject* sender);
+    // The reports and texts go through exportSeriesToFolder.
     void onMenuFileExportSelectedSeriesDICOMToMovieFile(NSObject* sender);
     void onMenuFileExportAllSeriesDICOMToMovieFile(NSObject* sender);
     // The writers (null series or empty folder: nothing), counted into the report of the closing message.

@@ -26,12 +26,6 @@ void Changed(AppDelegate& delegate, CDicomSeries* pictures = nullptr)
     delegate.redrawViews();
     delegate.onSeriesChanged(false);
 }
-
-void Anonymize(AppDelegate& delegate, EditScope scope)
-{
-    if (InPlaceAnonymizing::anonymize(delegate.openDicomSeries(), delegate.activeDicomSeries(), scope))
-        Changed(delegate);
-}
 } // namespace
 
 CDicomSeries* AppDelegate::activeDicomSeries() const
@@ -64,29 +58,9 @@ bool AppDelegate::editDicomFiles(std::vector<CDicomFile*>* files)
     return HeaderEditing::editFiles(*files);
 }
 
-void AppDelegate::onMenuEditAnonymizeCurrentFile(NSObject*)
+void AppDelegate::anonymizeScope(EditScope scope)
 {
-    Anonymize(*this, EditScope::File);
-}
-
-void AppDelegate::onMenuEditAnonymizeCurrentSeries(NSObject*)
-{
-    Anonymize(*this, EditScope::Series);
-}
-
-void AppDelegate::onMenuEditAnonymizeCurrentStudy(NSObject*)
-{
-    Anonymize(*this, EditScope::Study);
-}
-
-void AppDelegate::onMenuEditAnonymizeCurrentPatient(NSObject*)
-{
-    Anonymize(*this, EditScope::Patient);
-}
-
-void AppDelegate::onMenuEditAnonymizeAllSeries(NSObject*)
-{
-    Anonymize(*this, EditScope::All);
+    if (InPlaceAnonymizing::anonymize(openDicomSeries(), activeDicomSeries(), scope)) Changed(*this);
 }
 
 void AppDelegate::onMenuEditEditCurrentFile(NSObject*)
@@ -123,24 +97,9 @@ void AppDelegate::onMenuEditConvertToPart10(NSObject*)
     if (CDicomSeries* active = activeDicomSeries()) active->ConvertToPart10();
 }
 
-void AppDelegate::onMenuEditChangeFileUIDs(NSObject*)
+void AppDelegate::changeUIDsOfScope(EditScope scope)
 {
-    UIDChanging::changeUIDs(openDicomSeries(), activeDicomSeries(), EditScope::File);
-}
-
-void AppDelegate::onMenuEditChangeSeriesUIDs(NSObject*)
-{
-    UIDChanging::changeUIDs(openDicomSeries(), activeDicomSeries(), EditScope::Series);
-}
-
-void AppDelegate::onMenuEditChangeStudiesUIDs(NSObject*)
-{
-    UIDChanging::changeUIDs(openDicomSeries(), activeDicomSeries(), EditScope::Study);
-}
-
-void AppDelegate::onMenuEditChangePatientUIDs(NSObject*)
-{
-    UIDChanging::changeUIDs(openDicomSeries(), activeDicomSeries(), EditScope::Patient);
+    UIDChanging::changeUIDs(openDicomSeries(), activeDicomSeries(), scope);
 }
 
 void AppDelegate::onMenuEditChangeUIDS(NSObject*)

@@ -39,36 +39,6 @@ std::vector<CDicomSeries*> OpenSeries(AppDelegate& delegate)
     return open;
 }
 
-void SaveScope(AppDelegate& delegate, SeriesScope scope)
-{
-    const std::vector<CDicomSeries*> series = SeriesOfScope(OpenSeries(delegate), Active(delegate), scope);
-    if (!series.empty()) FileSaving::saveSeries(series);
-}
-
-void CopyCurrentFile(AppDelegate& delegate, bool anonymize)
-{
-    CDicomSeries* active = Active(delegate);
-    if (!active) return;
-    for (const FolderCopying::Source& source : OpenSources(delegate))
-        if (source.series == active)
-            FolderCopying::copyFile(source, FolderCopying::chooseDestination(delegate.pathURL), anonymize);
-}
-
-void CopyScope(AppDelegate& delegate, SeriesScope scope, bool anonymize)
-{
-    const std::vector<FolderCopying::Source> open = OpenSources(delegate);
-    std::vector<CDicomSeries*> openSeries;
-    for (const FolderCopying::Source& source : open)
-        openSeries.push_back(source.series);
-    const std::vector<CDicomSeries*> members = SeriesOfScope(openSeries, Active(delegate), scope);
-    if (members.empty()) return;
-    std::vector<FolderCopying::Source> group;
-    for (CDicomSeries* member : members)
-        for (const FolderCopying::Source& source : open)
-            if (source.series == member) group.push_back(source);
-    FolderCopying::copySeries(group, openSeries, scope, FolderCopying::chooseDestination(delegate.pathURL),
-                              anonymize);
-}
 } // namespace
 
 void AppDelegate::onMenuFileSaveCurrentFile(NSObject*)
@@ -81,24 +51,10 @@ void AppDelegate::onMenuFileSaveCurrentFileAs(NSObject*)
     FileSaving::saveCurrentFileAs(Active(*this));
 }
 
-void AppDelegate::onMenuFileSaveCurrentSeries(NSObject*)
+void AppDelegate::saveSeriesOfScope(SeriesScope scope)
 {
-    SaveScope(*this, SeriesScope::Series);
-}
-
-void AppDelegate::onMenuSaveCurrentStudy(NSObject*)
-{
-    SaveScope(*this, SeriesScope::Study);
-}
-
-void AppDelegate::onMenuSaveCurrentPatient(NSObject*)
-{
-    SaveScope(*this, SeriesScope::Patient);
-}
-
-void AppDelegate::onMenuSaveAllSeries(NSObject*)
-{
-    SaveScope(*this, SeriesScope::All);
+    const std::vector<CDicomSeries*> series = SeriesOfScope(OpenSeries(*this), Active(*this), scope);
+    if (!series.empty()) FileSaving::saveSeries(series);
 }
 
 void AppDelegate::onMenuFileMergeToSingleDICOMFile(NSObject*)
@@ -116,52 +72,26 @@ void AppDelegate::onMenuFileSplitToIndividualDICOMFiles(NSObject*)
     FrameSplitting::splitToIndividualFiles(Active(*this), pathURL);
 }
 
-void AppDelegate::onMenuFileCopyFileToFolder(NSObject*)
+void AppDelegate::copyCurrentFileToFolder(bool anonymize)
 {
-    CopyCurrentFile(*this, false);
+    CDicomSeries* active = Active(*this);
+    if (!active) return;
+    for (const FolderCopying::Source& source : OpenSources(*this))
+        if (source.series == active)
+            FolderCopying::copyFile(source, FolderCopying::chooseDestination(pathURL), anonymize);
 }
 
-void AppDelegate::onMenuFileAnonymizeAndCopyFileToFolder(NSObject*)
+void AppDelegate::copySeriesOfScopeToFolder(SeriesScope scope, bool anonymize)
 {
-    CopyCurrentFile(*this, true);
-}
-
-void AppDelegate::onMenuFileCopySeriesToFolder(NSObject*)
-{
-    CopyScope(*this, SeriesScope::Series, false);
-}
-
-void AppDelegate::onMenuFileAnonymizeAndCopySeriesToFolder(NSObject*)
-{
-    CopyScope(*this, SeriesScope::Series, true);
-}
-
-void AppDelegate::onMenuFileCopyStudyToFolder(NSObject*)
-{
-    CopyScope(*this, SeriesScope::Study, false);
-}
-
-void AppDelegate::onMenuFileAnonymizeStudyAndCopyToFolder(NSObject*)
-{
-    CopyScope(*this, SeriesScope::Study, true);
-}
-
-void AppDelegate::onMenuFileCopyAllPatientSeriesToFolder(NSObject*)
-{
-    CopyScope(*this, SeriesScope::Patient, false);
-}
-
-void AppDelegate::onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder(NSObject*)
-{
-    CopyScope(*this, SeriesScope::Patient, true);
-}
-
-void AppDelegate::onMenuFileCopyAllSeriesToFolder(NSObject*)
-{
-    CopyScope(*this, SeriesScope::All, false);
-}
-
-void AppDelegate::onMenuFileAnonymizeAllSeriesAndCopyToFolder(NSObject*)
-{
-    CopyScope(*this, SeriesScope::All, true);
+    const std::vector<FolderCopying::Source> open = OpenSources(*this);
+    std::vector<CDicomSeries*> openSeries;
+    for (const FolderCopying::Source& source : open)
+        openSeries.push_back(source.series);
+    const std::vector<CDicomSeries*> members = SeriesOfScope(openSeries, Active(*this), scope);
+    if (members.empty()) return;
+    std::vector<FolderCopying::Source> group;
+    for (CDicomSeries* member : members)
+        for (const FolderCopying::Source& source : open)
+            if (source.series == member) group.push_back(source);
+    FolderCopying::copySeries(group, openSeries, scope, FolderCopying::chooseDestination(pathURL), anonymize);
 }

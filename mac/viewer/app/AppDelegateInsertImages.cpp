@@ -332,13 +332,3 @@ void AppDelegate::insertImagesAsNewSeries(bool newStudy)
     else
         NSUtilities::showWarningMessage(QStringLiteral("The file could not be written"));
 }
-
-void AppDelegate::onMenuEditInsertImagesToStudy(NSObject*)
-{
-    insertImagesAsNewSeries(false);
-}
-
-void AppDelegate::onMenuEditInsertImagesToPatient(NSObject*)
-{
-    insertImagesAsNewSeries(true);
-}

@@ -18,6 +18,7 @@
 #include "DicomNetSettings.h"
 #include "MCTransferredSeries.h"
 #include "NSApplication.h"
+#include "NSFileManager.h"
 #include "NSInsertPassword.h"
 #include "NSOpenFolder.h"
 #include "NSOpenRange.h"
@@ -53,11 +54,6 @@
 
 namespace
 {
-CStringA Bytes(const NSString& text)
-{
-    return CStringA(QFile::encodeName(text).constData());
-}
-
 NSString WithSlash(const NSString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -131,18 +127,6 @@ NSOpenPanel FolderPanel(const QUrl& start)
 {
     NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Folder"));
     panel.setDirectoryURL(start);
-    return panel;
-}
-
-// A file named DICOMDIR: the allowed types hold only the empty extension.
-NSOpenPanel DICOMDIRPanel()
-{
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseFiles(true);
-    panel.setCanChooseDirectories(false);
-    panel.setNameFieldStringValue(QStringLiteral("DICOMDIR"));
-    panel.setAllowedFileTypes(QStringList{QString()});
     return panel;
 }
 } // namespace
@@ -333,7 +317,7 @@ void AppDelegate::openCommandLineFiles(const QStringList& paths)
             openZipFile(path);
             continue;
         }
-        const CStringA full = Bytes(info.absoluteFilePath());
+        const CStringA full = NSPathBytes(info.absoluteFilePath());
         // A protected file asks for its password on its own; the others are grouped into their series.
         if (info.isFile() && !CDicomFile::IsEncryptedFile(full))
             grouped.push_back(full);
@@ -398,7 +382,7 @@ CDicomDir* AppDelegate::createDICOMDIRFromFile_withPassword(const NSString& path
     // DICOMDIR files go through openDICOMDIR.
     if (IsDICOMDIRName(path)) return nullptr;
     const QFileInfo info(path);
-    const CStringA file = Bytes(info.absoluteFilePath());
+    const CStringA file = NSPathBytes(info.absoluteFilePath());
     if (CDicomFile::IsEncryptedFile(file) && dir->GetPassword().IsEmpty())
     {
         if (!password.isEmpty())
@@ -432,8 +416,8 @@ CDicomDir* AppDelegate::createDICOMDIRFromFile_withPassword(const NSString& path
     // window answers; a file that does not read (a wrong password too) gives no tree.
     auto hold = std::make_shared<DICOMDocument::TreeHold>(dir);
     auto built = std::make_shared<std::atomic<bool>>(false);
-    const CStringA folder = Bytes(info.absolutePath() + QLatin1Char('/'));
-    const CStringA name = Bytes(info.fileName());
+    const CStringA folder = NSPathBytes(info.absolutePath() + QLatin1Char('/'));
+    const CStringA name = NSPathBytes(info.fileName());
     bool read;
     {
         SeriesSplitting splitting;
@@ -457,7 +441,7 @@ CDicomDir* AppDelegate::createDICOMDIRFromPath(const NSString& path)
         NSUtilities::showWarningMessage(QStringLiteral("Memory allocation error"));
         return nullptr;
     }
-    const CStringA folder = Bytes(WithSlash(QFileInfo(path).absoluteFilePath()));
+    const CStringA folder = NSPathBytes(WithSlash(QFileInfo(path).absoluteFilePath()));
     // The folder is walked and its files read by jobs while the window answers; a quit or Cancel during
     // either gathers nothing.
     struct Gathered
@@ -764,7 +748,7 @@ void AppDelegate::openSeries_ofPatient_andStudy_andSeries(const NSString& folder
     bool read;
     {
         SeriesSplitting splitting;
-        read = dir->CreateFromDICOMDIR(Bytes(WithSlash(folder)), "DICOMDIR");
+        read = dir->CreateFromDICOMDIR(NSPathBytes(WithSlash(folder)), "DICOMDIR");
     }
     if (read)
         openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(dir, patient, study,
@@ -821,7 +805,7 @@ void AppDelegate::openTransferredSeries(const std::vector<std::vector<MCTransfer
 
 NSString AppDelegate::selectDICOMDIRFile()
 {
-    NSOpenPanel panel = DICOMDIRPanel();
+    NSOpenPanel panel = NSUtilities::dicomdirPanel();
     panel.setPrompt(QStringLiteral("Select"));
     panel.setTitle(QStringLiteral("Select DICOMDIR File"));
     panel.setDirectoryURL(pathURL);
@@ -1042,7 +1026,8 @@ void AppDelegate::onMenuFileOpenFile(NSObject*)
             if (!dir)
             {
                 // A password question given up says nothing; anything else says why the file did not open.
-                const bool locked = CDicomFile::IsEncryptedFile(Bytes(QFileInfo(path).absoluteFilePath()));
+                const bool locked =
+                    CDicomFile::IsEncryptedFile(NSPathBytes(QFileInfo(path).absoluteFilePath()));
                 if (locked && !password.isEmpty())
                     OpenProblems::add(QFileInfo(path).fileName(),
                                       QStringLiteral("the password given does not open it"));
@@ -1084,7 +1069,7 @@ void AppDelegate::onMenuFileOpenStudy(NSObject*)
 
 void AppDelegate::onMenuFileOpenAllSeriesInDICOMDIR(NSObject*)
 {
-    NSOpenPanel panel = DICOMDIRPanel();
+    NSOpenPanel panel = NSUtilities::dicomdirPanel();
     const std::vector<QUrl> chosen = runOpenPanel(panel);
     if (chosen.empty()) return;
     pathURL = chosen.front();
@@ -1100,7 +1085,7 @@ void AppDelegate::onMenuFileOpenAllSeriesInDICOMDIR(NSObject*)
 
 void AppDelegate::onMenuFileOpenRange(NSObject*)
 {
-    NSOpenPanel panel = DICOMDIRPanel();
+    NSOpenPanel panel = NSUtilities::dicomdirPanel();
     const std::vector<QUrl> chosen = runOpenPanel(panel);
     if (chosen.empty()) return;
     pathURL = chosen.front();

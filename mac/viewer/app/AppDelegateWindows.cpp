@@ -33,6 +33,10 @@
 namespace
 {
 #define ACTION(member) NS_ACTION(AppDelegate, member)
+// Menu items whose commands differ only by a value share one member taking it.
+#define ACTION_WITH(name, member, ...) NS_ACTION_WITH(AppDelegate, name, member, __VA_ARGS__)
+#define EXPORT(name, writer, burnIn, allSeries)                                                              \
+    ACTION_WITH(name, exportSeriesToFolder, &AppDelegate::writer, burnIn, allSeries)
 const NSActionRegistration<AppDelegate> s_actions{
     ACTION(onMenuWindowViewSeries),
     ACTION(onMenuWindowViewFrames),
@@ -182,16 +186,21 @@ const NSActionRegistration<AppDelegate> s_actions{
     ACTION(onMenuFileSendSelectedSeriesToDatabase),
 #endif
     // Frames exported as pictures and the annotated-image commands (AppDelegateExport.cpp).
-    ACTION(onMenuFileExportSelectedSeriesFramesToJPEGFile),
-    ACTION(onMenuFileExportSelectedSeriesFramesToTIFFFile),
-    ACTION(onMenuFileExportSelectedSeriesFramesToTIFF16File),
-    ACTION(onMenuFileExportSelectedSeriesFramesToPNGFile),
-    ACTION(onMenuFileExportSelectedSeriesFramesToBitmapFile),
-    ACTION(onMenuFileExportAllSeriesFramesToJPEGFile),
-    ACTION(onMenuFileExportAllSeriesFramesToTIFFFile),
-    ACTION(onMenuFileExportAllSeriesFramesToTIFF16File),
-    ACTION(onMenuFileExportAllSeriesFramesToPNGFile),
-    ACTION(onMenuFileExportAllSeriesFramesToBitmapFile),
+    // The 16-bit TIFF files are written without burn-in.
+    EXPORT(onMenuFileExportSelectedSeriesFramesToJPEGFile, exportSeriesFramesToJPEGFile_ToFolder, true,
+           false),
+    EXPORT(onMenuFileExportSelectedSeriesFramesToTIFFFile, exportSeriesFramesToTIFFFile_ToFolder, true,
+           false),
+    EXPORT(onMenuFileExportSelectedSeriesFramesToTIFF16File, exportSeriesFramesToTIFF16File_ToFolder, false,
+           false),
+    EXPORT(onMenuFileExportSelectedSeriesFramesToPNGFile, exportSeriesFramesToPNGFile_ToFolder, true, false),
+    EXPORT(onMenuFileExportSelectedSeriesFramesToBitmapFile, exportSeriesFramesToBitmapFile_ToFolder, true,
+           false),
+    EXPORT(onMenuFileExportAllSeriesFramesToJPEGFile, exportSeriesFramesToJPEGFile_ToFolder, true, true),
+    EXPORT(onMenuFileExportAllSeriesFramesToTIFFFile, exportSeriesFramesToTIFFFile_ToFolder, true, true),
+    EXPORT(onMenuFileExportAllSeriesFramesToTIFF16File, exportSeriesFramesToTIFF16File_ToFolder, false, true),
+    EXPORT(onMenuFileExportAllSeriesFramesToPNGFile, exportSeriesFramesToPNGFile_ToFolder, true, true),
+    EXPORT(onMenuFileExportAllSeriesFramesToBitmapFile, exportSeriesFramesToBitmapFile_ToFolder, true, true),
     // Undo, frame range, copying and frame removal (AppDelegateEdit.cpp).
     ACTION(onMenuEditUndo),
     ACTION(onMenuEditRedo),
@@ -215,27 +224,27 @@ const NSActionRegistration<AppDelegate> s_actions{
     ACTION(onMenuEditCreateOverlayLayerFromAnnotations),
 #ifndef OSTRANE
     // Changes to the open files in memory (AppDelegateEditing.cpp).
-    ACTION(onMenuEditAnonymizeCurrentFile),
-    ACTION(onMenuEditAnonymizeCurrentSeries),
-    ACTION(onMenuEditAnonymizeCurrentStudy),
-    ACTION(onMenuEditAnonymizeCurrentPatient),
-    ACTION(onMenuEditAnonymizeAllSeries),
+    ACTION_WITH(onMenuEditAnonymizeCurrentFile, anonymizeScope, EditScope::File),
+    ACTION_WITH(onMenuEditAnonymizeCurrentSeries, anonymizeScope, EditScope::Series),
+    ACTION_WITH(onMenuEditAnonymizeCurrentStudy, anonymizeScope, EditScope::Study),
+    ACTION_WITH(onMenuEditAnonymizeCurrentPatient, anonymizeScope, EditScope::Patient),
+    ACTION_WITH(onMenuEditAnonymizeAllSeries, anonymizeScope, EditScope::All),
     ACTION(onMenuEditEditCurrentFile),
     ACTION(onMenuEditAllFilesOfCurrentSeries),
     ACTION(onMenuEditAllFilesOfCurrentStudy),
     ACTION(onMenuEditAllFilesOfCurrentPatient),
     ACTION(onMenuEditReviewHeaderModifications),
     ACTION(onMenuEditConvertToPart10),
-    ACTION(onMenuEditChangeFileUIDs),
-    ACTION(onMenuEditChangeSeriesUIDs),
-    ACTION(onMenuEditChangeStudiesUIDs),
-    ACTION(onMenuEditChangePatientUIDs),
+    ACTION_WITH(onMenuEditChangeFileUIDs, changeUIDsOfScope, EditScope::File),
+    ACTION_WITH(onMenuEditChangeSeriesUIDs, changeUIDsOfScope, EditScope::Series),
+    ACTION_WITH(onMenuEditChangeStudiesUIDs, changeUIDsOfScope, EditScope::Study),
+    ACTION_WITH(onMenuEditChangePatientUIDs, changeUIDsOfScope, EditScope::Patient),
     ACTION(onMenuEditChangeUIDS),
     // Pictures inserted into the open files or as new series (AppDelegateInsertImages.cpp).
     ACTION(onMenuEditInsertImagesToFile),
     ACTION(onMenuEditInsertImagesToSeries),
-    ACTION(onMenuEditInsertImagesToStudy),
-    ACTION(onMenuEditInsertImagesToPatient),
+    ACTION_WITH(onMenuEditInsertImagesToStudy, insertImagesAsNewSeries, false),
+    ACTION_WITH(onMenuEditInsertImagesToPatient, insertImagesAsNewSeries, true),
     // The Database menu (AppDelegateDatabase.cpp) and the new DICOMDIR and zip commands
     // (AppDelegateArchives.cpp), registered here so the program always links them.
     ACTION(onMenuDatabaseViewDatabaseWindow),
@@ -275,33 +284,29 @@ const NSActionRegistration<AppDelegate> s_actions{
     // Saving, merging, splitting and copies to a folder (AppDelegateFiles.cpp), for the same reason.
     ACTION(onMenuFileSaveCurrentFile),
     ACTION(onMenuFileSaveCurrentFileAs),
-    ACTION(onMenuFileSaveCurrentSeries),
-    ACTION(onMenuSaveCurrentStudy),
-    ACTION(onMenuSaveCurrentPatient),
-    ACTION(onMenuSaveAllSeries),
+    ACTION_WITH(onMenuFileSaveCurrentSeries, saveSeriesOfScope, SeriesScope::Series),
+    ACTION_WITH(onMenuSaveCurrentStudy, saveSeriesOfScope, SeriesScope::Study),
+    ACTION_WITH(onMenuSaveCurrentPatient, saveSeriesOfScope, SeriesScope::Patient),
+    ACTION_WITH(onMenuSaveAllSeries, saveSeriesOfScope, SeriesScope::All),
     ACTION(onMenuFileMergeToSingleDICOMFile),
     ACTION(onMenuFileExportSelectedSeriesMerge),
     ACTION(onMenuFileSplitToIndividualDICOMFiles),
 #endif
-    ACTION(onMenuFileCopyFileToFolder),
+    ACTION_WITH(onMenuFileCopyFileToFolder, copyCurrentFileToFolder, false),
+    ACTION_WITH(onMenuFileCopySeriesToFolder, copySeriesOfScopeToFolder, SeriesScope::Series, false),
+    ACTION_WITH(onMenuFileCopyStudyToFolder, copySeriesOfScopeToFolder, SeriesScope::Study, false),
+    ACTION_WITH(onMenuFileCopyAllPatientSeriesToFolder, copySeriesOfScopeToFolder, SeriesScope::Patient,
+                false),
+    ACTION_WITH(onMenuFileCopyAllSeriesToFolder, copySeriesOfScopeToFolder, SeriesScope::All, false),
 #ifndef OSTRANE
-    ACTION(onMenuFileAnonymizeAndCopyFileToFolder),
-#endif
-    ACTION(onMenuFileCopySeriesToFolder),
-#ifndef OSTRANE
-    ACTION(onMenuFileAnonymizeAndCopySeriesToFolder),
-#endif
-    ACTION(onMenuFileCopyStudyToFolder),
-#ifndef OSTRANE
-    ACTION(onMenuFileAnonymizeStudyAndCopyToFolder),
-#endif
-    ACTION(onMenuFileCopyAllPatientSeriesToFolder),
-#ifndef OSTRANE
-    ACTION(onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder),
-#endif
-    ACTION(onMenuFileCopyAllSeriesToFolder),
-#ifndef OSTRANE
-    ACTION(onMenuFileAnonymizeAllSeriesAndCopyToFolder),
+    ACTION_WITH(onMenuFileAnonymizeAndCopyFileToFolder, copyCurrentFileToFolder, true),
+    ACTION_WITH(onMenuFileAnonymizeAndCopySeriesToFolder, copySeriesOfScopeToFolder, SeriesScope::Series,
+                true),
+    ACTION_WITH(onMenuFileAnonymizeStudyAndCopyToFolder, copySeriesOfScopeToFolder, SeriesScope::Study, true),
+    ACTION_WITH(onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder, copySeriesOfScopeToFolder,
+                SeriesScope::Patient, true),
+    ACTION_WITH(onMenuFileAnonymizeAllSeriesAndCopyToFolder, copySeriesOfScopeToFolder, SeriesScope::All,
+                true),
 #endif
     // The Image menu's other commands, the level/window panel and the presets window (AppDelegateImage.cpp).
 #ifndef OSTRANE
@@ -361,12 +366,13 @@ const NSActionRegistration<AppDelegate> s_actions{
     ACTION(onMenuImageSaveAsZipFile),
 #endif
     // HTML reports, header texts and movies (AppDelegateSeriesExport.cpp).
-    ACTION(onMenuFileExportSelectedSeriesDICOMToHTMLFile),
-    ACTION(onMenuFileExportAllSeriesDICOMToHTMLFile),
-    ACTION(onMenuFileExportSelectedSeriesToHTMLFile),
-    ACTION(onMenuFileExportAllSeriesToHTMLFile),
-    ACTION(onMenuFileExportSelectedSeriesHeadersToTextFile),
-    ACTION(onMenuFileExportAllSeriesHeadersToTextFile),
+    EXPORT(onMenuFileExportSelectedSeriesDICOMToHTMLFile, exportSeriesDICOMToHTMLFile_ToFolder, true, false),
+    EXPORT(onMenuFileExportAllSeriesDICOMToHTMLFile, exportSeriesDICOMToHTMLFile_ToFolder, true, true),
+    EXPORT(onMenuFileExportSelectedSeriesToHTMLFile, exportSeriesToHTMLFile_ToFolder, true, false),
+    EXPORT(onMenuFileExportAllSeriesToHTMLFile, exportSeriesToHTMLFile_ToFolder, true, true),
+    EXPORT(onMenuFileExportSelectedSeriesHeadersToTextFile, exportSeriesHeadersToTextFile_ToFolder, false,
+           false),
+    EXPORT(onMenuFileExportAllSeriesHeadersToTextFile, exportSeriesHeadersToTextFile_ToFolder, false, true),
     ACTION(onMenuFileExportSelectedSeriesDICOMToMovieFile),
     ACTION(onMenuFileExportAllSeriesDICOMToMovieFile),
     ACTION(onMenuFileOpenAllSeriesInFolder),
@@ -463,6 +469,8 @@ const NSActionRegistration<AppDelegate> s_actions{
 #endif
 };
 #undef ACTION
+#undef ACTION_WITH
+#undef EXPORT
 
 void ShowTab(AppDelegate& delegate, long segment)
 {
@@ -635,7 +643,8 @@ void AppDelegate::onMenuHelpAuthorsWebSite(NSObject*)
 
 void AppDelegate::onMenuHelpContactAuthor(NSObject*)
 {
-    NSWorkspace::sharedWorkspace().openURL(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kPellucorMail)));
+    NSWorkspace::sharedWorkspace().openURL(
+        QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kPellucorMail)));
 }
 
 void AppDelegate::onMenuHelpUserSatisfactionSurvey(NSObject*)

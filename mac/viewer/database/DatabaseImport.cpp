@@ -10,6 +10,7 @@
 #include "MakeValidFileName.h"
 #include "NSApplication.h"
 #include "NSDicomString.h"
+#include "NSFileManager.h"
 #include "NSSQLServer.h"
 #include "NSUserDefaults.h"
 #include "NSUserOptions.h"
@@ -31,16 +32,6 @@
 
 namespace
 {
-CStringA Bytes(const NSString& text)
-{
-    return CStringA(QFile::encodeName(text).constData());
-}
-
-NSString Text(const CStringA& bytes)
-{
-    return QFile::decodeName(QByteArray(bytes.GetString()));
-}
-
 CStringA WithSlash(const CStringA& folder)
 {
     return folder.IsEmpty() || folder[folder.GetLength() - 1] != '/' ? folder + "/" : folder;
@@ -96,7 +87,7 @@ using FiledStep = std::function<bool()>;
 // One folder's files as a file set of their own.
 void BuildFolderSet(CDicomDir& set, const NSString& folder)
 {
-    set.CreateFromPath(Bytes(folder), false, CStringA(), false);
+    set.CreateFromPath(NSPathBytes(folder), false, CStringA(), false);
 }
 
 bool OpenDatabase(NSSQLServer& sql)
@@ -185,7 +176,10 @@ void FileSetToDatabase(CDicomDir& set, bool copy, NSSQLServer& sql, const FiledS
                     }
                 }
                 if (copy && DNL_GetCreateDICOMDIR())
-                    NSUtilities::createDICOMDIRAtPath_inUpperLevel_useSubfolders(Text(target), false, false);
+                {
+                    const NSString copies = NSPathFromBytes(target);
+                    NSUtilities::createDICOMDIRAtPath_inUpperLevel_useSubfolders(copies, false, false);
+                }
                 Recount(sql, seriesKey, studyKey);
                 if (whole) ++filedSeries;
             }
@@ -197,7 +191,7 @@ void FileSetToDatabase(CDicomDir& set, bool copy, NSSQLServer& sql, const FiledS
 size_t CountFolderFiles(const NSString& folder)
 {
     CFileNames names;
-    names.Collect(Bytes(folder), false);
+    names.Collect(NSPathBytes(folder), false);
     return names.GetFileCount();
 }
 
@@ -288,7 +282,7 @@ bool WriteSeriesToFolder(CDicomSeries* series, const NSString& folder, const Wri
         if (uid.IsEmpty()) continue;
         // A received UID is no file name: one that is not a plain UID gets the database's safe name.
         const CStringA name = NSSQLServer::GetSafeUIDName(uid);
-        CStringA path = Bytes(folder) + "/" + name;
+        CStringA path = NSPathBytes(folder) + "/" + name;
         std::unique_ptr<CDicomFile> copy(series->CreateTempFile(n, false));
         if (!copy) continue;
         if (!copy->WriteFile(path)) return false;
@@ -317,7 +311,7 @@ SeriesFiling FileOpenSeriesToDatabase(CDicomSeries* series, NSSQLServer& sql)
         if (!series->GetDicomFile(k)) return SeriesFiling::NotFiled;
     const CStringA folder = WithSlash(seriesFolder);
     const bool written =
-        WriteSeriesToFolder(series, Text(folder),
+        WriteSeriesToFolder(series, NSPathFromBytes(folder),
                             [&](CDicomFile& copy, const CStringA& name)
                             {
                                 // The row keeps the UID and names the file as it lies.
@@ -333,7 +327,7 @@ SeriesFiling FileOpenSeriesToDatabase(CDicomSeries* series, NSSQLServer& sql)
 bool CopyFileSetSeriesToFolder(CDicomDirSeries* series, const NSString& folder)
 {
     if (!series) return false;
-    const CStringA target = WithSlash(Bytes(folder));
+    const CStringA target = WithSlash(NSPathBytes(folder));
     for (unsigned long k = 0; k < series->GetFileCount(); ++k)
     {
         CStringA name;
@@ -450,7 +444,8 @@ bool ImportDICOMDIRFileToDatabase(const NSString& path, bool copy)
 {
     const QFileInfo info(path);
     CDicomDir set;
-    if (!set.CreateFromDICOMDIR(Bytes(info.absolutePath() + QLatin1Char('/')), Bytes(info.fileName())))
+    if (!set.CreateFromDICOMDIR(NSPathBytes(info.absolutePath() + QLatin1Char('/')),
+                                NSPathBytes(info.fileName())))
         return false;
     return set.GetPatientCount() == 0 || ImportFileSetToDatabase(set, copy);
 }

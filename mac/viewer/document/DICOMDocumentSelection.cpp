@@ -23,6 +23,17 @@ bool RangeApplies(CDicomSeries* series)
 {
     return GetApplySelectionToRange() && series->GetFrameCount() >= 2;
 }
+
+// The smart forms start from a tolerance of 0 on every frame; what the core leaves in it is not used.
+template <class Modify>
+std::function<void(unsigned long)> FromNoTolerance(Modify modify)
+{
+    return [modify](unsigned long i)
+    {
+        double tolerance = 0;
+        modify(i, tolerance);
+    };
+}
 } // namespace
 
 CDicomSeries* DICOMDocument::activeDicomSeries() const
@@ -162,27 +173,20 @@ void DICOMDocument::modifySelectionAddInterior()
                    [&](unsigned long i) { series->ModifySelectionAddInterior(i); });
 }
 
-// The smart forms start from a tolerance of 0 on every frame; what the core leaves in it is not used.
 void DICOMDocument::modifySelectionSmartSimilar()
 {
     CDicomSeries* series = activeDicomSeries();
     applySelection(series, kModifyFirst, kModifyFrame,
-                   [&](unsigned long i)
-                   {
-                       double tolerance = 0;
-                       series->ModifySelectionSmartSimilar(i, tolerance);
-                   });
+                   FromNoTolerance([series](unsigned long i, double& tolerance)
+                                   { series->ModifySelectionSmartSimilar(i, tolerance); }));
 }
 
 void DICOMDocument::modifySelectionSmartGrow()
 {
     CDicomSeries* series = activeDicomSeries();
     applySelection(series, kModifyFirst, kModifyFrame,
-                   [&](unsigned long i)
-                   {
-                       double tolerance = 0;
-                       series->ModifySelectionSmartGrow(i, tolerance);
-                   });
+                   FromNoTolerance([series](unsigned long i, double& tolerance)
+                                   { series->ModifySelectionSmartGrow(i, tolerance); }));
 }
 
 void DICOMDocument::modifySelectionSimilarOfSeries_minValue_maxValue(CDicomSeries* series, int low, int high)

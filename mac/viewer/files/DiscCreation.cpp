@@ -11,6 +11,7 @@
 #include "DRBurnSetupPanel.h"
 #include "FileSetPath.h"
 #include "FolderCopy.h"
+#include "NSFileManager.h"
 #include "NSOpenPanel.h"
 #include "NSSelectCDBehavior.h"
 #include "NSSelectCDContents.h"
@@ -30,16 +31,6 @@
 
 namespace
 {
-CStringA Bytes(const NSString& text)
-{
-    return CStringA(QFile::encodeName(text).constData());
-}
-
-NSString Text(const CStringA& bytes)
-{
-    return QFile::decodeName(QByteArray(bytes.GetString()));
-}
-
 bool Exists(const NSString& path)
 {
     struct stat st
@@ -57,8 +48,8 @@ unsigned long RenameAll(const QString& folder, const std::vector<std::pair<QStri
 {
     std::vector<std::pair<CStringA, CStringA>> names;
     for (const auto& [from, to] : moves)
-        names.emplace_back(Bytes(from), Bytes(to));
-    return FileSetPath::RenameAll(Bytes(folder), names);
+        names.emplace_back(NSPathBytes(from), NSPathBytes(to));
+    return FileSetPath::RenameAll(NSPathBytes(folder), names);
 }
 
 // The writing loop behind the progress window. The window is pumped once before the loop and once
@@ -121,8 +112,8 @@ std::vector<DiscCreation::Series> RecordsToSeries(const std::vector<CDicomDirSer
             // file set's root, and only its last component names the copy.
             const CStringA source = FileSetPath::Resolve(record->GetPath(), recorded);
             if (source.IsEmpty()) return {};
-            const NSString name = Text(CDicomFile::GetFileNameFromFullName(recorded));
-            return DiscCreation::writeStoredFile(Text(source), folder, name, compression);
+            const NSString name = NSPathFromBytes(CDicomFile::GetFileNameFromFullName(recorded));
+            return DiscCreation::writeStoredFile(NSPathFromBytes(source), folder, name, compression);
         };
         list.push_back(std::move(s));
     }
@@ -157,7 +148,7 @@ NSString DiscCreation::writeOpenSeriesFile(CDicomSeries* series, const NSString&
                                            long compression)
 {
     if (!series || j == 0) return {};
-    CStringA path = Bytes(folder);
+    CStringA path = NSPathBytes(folder);
     if (!series->WriteCompressedTempFile(path, int(j - 1), int(compression))) return {};
     return QString::asprintf("File%04lu.dcm", j);
 }
@@ -173,14 +164,15 @@ NSString DiscCreation::writeStoredFile(const NSString& source, const NSString& f
     if (compression == 0 || compression == 1)
     {
         CDicomFile file;
-        if (file.ReadFileForSerialization(Bytes(source), true))
+        if (file.ReadFileForSerialization(NSPathBytes(source), true))
         {
             std::unique_ptr<CDicomFile> copy(file.CreateCompressedTempFile(int(compression), false));
-            if (copy && copy->WriteFile(Bytes(target))) return name;
+            if (copy && copy->WriteFile(NSPathBytes(target))) return name;
             if (Exists(target)) QFile::remove(target); // a half-written copy gives way to the plain one
         }
     }
-    return CopyFileReplacing(Bytes(source).GetString(), Bytes(target).GetString()) ? name : NSString();
+    const bool copied = CopyFileReplacing(NSPathBytes(source).GetString(), NSPathBytes(target).GetString());
+    return copied ? name : NSString();
 }
 
 unsigned long DiscCreation::renameToFileIDs(const NSString& disc,
@@ -191,7 +183,7 @@ unsigned long DiscCreation::renameToFileIDs(const NSString& disc,
     {
         std::vector<std::pair<QString, QString>> moves;
         for (size_t j = 0; j < written[k].size(); ++j)
-            moves.emplace_back(written[k][j], Text(FileSetPath::NumberedFileID(j + 1)));
+            moves.emplace_back(written[k][j], NSPathFromBytes(FileSetPath::NumberedFileID(j + 1)));
         kept += RenameAll(SeriesFolder(disc, k + 1), moves);
     }
     std::vector<std::pair<QString, QString>> folders;
@@ -271,17 +263,12 @@ void DiscCreation::createFromOpenSeries(const std::vector<CDicomSeries*>& open, 
 
 void DiscCreation::createFromDICOMDIR(const KeepUntilQuit& keep)
 {
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseFiles(true);
-    panel.setCanChooseDirectories(false);
-    panel.setNameFieldStringValue(QStringLiteral("DICOMDIR"));
-    panel.setAllowedFileTypes(QStringList{QString()});
+    NSOpenPanel panel = NSUtilities::dicomdirPanel();
     if (panel.runModal() != NSModalResponseOK || panel.URLs().empty()) return;
     const QFileInfo chosen(panel.URLs().front().toLocalFile());
     CDicomDir* dir = theAppl.CreateDicomDir();
     if (!dir) return;
-    if (!dir->CreateFromDICOMDIR(Bytes(chosen.absolutePath() + u'/'), Bytes(chosen.fileName())))
+    if (!dir->CreateFromDICOMDIR(NSPathBytes(chosen.absolutePath() + u'/'), NSPathBytes(chosen.fileName())))
     {
         NSUtilities::showWarningMessage(QStringLiteral("Invalid DICOMDIR file."));
         return;
@@ -298,6 +285,6 @@ void DiscCreation::createFromFolder(QUrl& lastFolder, const KeepUntilQuit& keep)
     lastFolder = folder;
     CDicomDir* dir = theAppl.CreateDicomDir();
     if (!dir) return;
-    dir->CreateFromPath(Bytes(folder.toLocalFile()), true, CStringA(), false);
+    dir->CreateFromPath(NSPathBytes(folder.toLocalFile()), true, CStringA(), false);
     FromTree(dir, keep);
 }

@@ -185,6 +185,45 @@ CStringA SecondaryImageType(const CDicomTag& imageType)
     text.Replace("PRIMARY", "SECONDARY");
     return text;
 }
+
+// Why a frame cannot join the merge: no image, or a size or depth other than the first frame's.
+SeriesMerging::Refusal FrameRefusal(const MCImage* first, const MCImage* image)
+{
+    if (!image) return SeriesMerging::Refusal::NoImage;
+    if (first && !SameShape(first, image)) return SeriesMerging::Refusal::DifferentSize;
+    return SeriesMerging::Refusal::None;
+}
+
+// The merged object starts as a copy of one file's header; its frames come from the merge, not from it.
+std::unique_ptr<CDicomFile> MergedHeaderOf(CDicomFile* header)
+{
+    auto merged = std::make_unique<CDicomFile>(header, false);
+    merged->SetCreateImages(false);
+    merged->SetCreateSingleImage(false);
+    return merged;
+}
+
+// The end both merges share, once the frames are built: pixel data there, a class whose objects hold
+// frames where one holds the samples, an instance number element, and an instance UID of its own (a new
+// object must not claim the UID of a file it came from).
+bool FinishMergedFile(CDicomFile& merged, bool built, const std::vector<MCImage*>& images,
+                      const std::vector<CDicomFile::StoredFrame>& stored, SeriesMerging::Refusal& refusal)
+{
+    if (!built || !merged.GetTag(0x7FE0, 0x0010))
+    {
+        refusal = SeriesMerging::Refusal::NotConverted;
+        return false;
+    }
+    if (!merged.ConvertToMultiFrameClass(images, stored) && IsDose(merged))
+    {
+        refusal = SeriesMerging::Refusal::NotOneGrid;
+        return false;
+    }
+    KeepInstanceNumberElement(merged);
+    merged.SetQuality(96);
+    SetNewSOPInstanceUID(merged);
+    return true;
+}
 } // namespace
 
 NSString SeriesMerging::refusalMessage(Refusal refusal)
@@ -229,16 +268,8 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
     for (unsigned long i = 0; i < n; ++i)
     {
         MCImage* image = series->GetImage(i);
-        if (!image)
-        {
-            refusal = Refusal::NoImage;
-            return nullptr;
-        }
-        if (!images.empty() && !SameShape(images.front(), image))
-        {
-            refusal = Refusal::DifferentSize;
-            return nullptr;
-        }
+        refusal = FrameRefusal(images.empty() ? nullptr : images.front(), image);
+        if (refusal != Refusal::None) return nullptr;
         images.push_back(image);
         // Each frame's own plane, from its own file and its number there.
         CDicomFrame* frame = series->GetFrame(i);
@@ -254,9 +285,7 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
         refusal = Refusal::NoImage;
         return nullptr;
     }
-    auto merged = std::make_unique<CDicomFile>(first, false);
-    merged->SetCreateImages(false);
-    merged->SetCreateSingleImage(false);
+    std::unique_ptr<CDicomFile> merged = MergedHeaderOf(first);
     const bool groups = merged->IsCTModality() || merged->IsMRModality() || merged->IsUSModality() ||
                         merged->IsMGModality() || merged->IsOTModality();
     merged->WidenPackedSamples();
@@ -266,21 +295,7 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
     merged->SetStoredFramesSource(nullptr);
     // Other modalities get their frames without per-frame groups, which the conversion reports as false;
     // frames that could not be built (one-bit frames have no builder) leave no pixel data to write.
-    if ((!converted && groups) || !merged->GetTag(0x7FE0, 0x0010))
-    {
-        refusal = Refusal::NotConverted;
-        return nullptr;
-    }
-    // Several frames in one object: a class whose objects hold frames, where one holds the samples.
-    if (!merged->ConvertToMultiFrameClass(images, stored) && IsDose(*merged))
-    {
-        refusal = Refusal::NotOneGrid;
-        return nullptr;
-    }
-    KeepInstanceNumberElement(*merged);
-    merged->SetQuality(96);
-    // A new object: it must not claim the instance UID of the file its header came from.
-    SetNewSOPInstanceUID(*merged);
+    if (!FinishMergedFile(*merged, converted || !groups, images, stored, refusal)) return nullptr;
     DerivedImage::mark(*merged, processing);
     return merged;
 }
@@ -296,15 +311,17 @@ void SeriesMerging::mergeToSingleFile(CDicomSeries* series)
         return;
     }
     NSSavePanel panel = NSSavePanel::savePanel();
-    panel.setNameFieldStringValue(QStringLiteral("%1 (%2 Frames).dcm")
-                                      .arg(NSUtilities::removePathAndExtension(series->GetFileAt(0)->GetPathFileName()))
-                                      .arg(series->GetFrameCount()));
+    panel.setNameFieldStringValue(
+        QStringLiteral("%1 (%2 Frames).dcm")
+            .arg(NSUtilities::removePathAndExtension(series->GetFileAt(0)->GetPathFileName()))
+            .arg(series->GetFrameCount()));
     panel.setAllowedFileTypes({QStringLiteral("dcm")});
     if (panel.runModal() != NSModalResponseOK) return;
     const QString path = panel.URL().toLocalFile();
     if (path.isEmpty()) return;
     if (merged->WriteFile(CStringA(path.toUtf8().constData())))
-        NSPopUpHUD::showWithDelay_andMessage_andAlpha(2, QStringLiteral("The file was saved successfully"), 1.0);
+        NSPopUpHUD::showWithDelay_andMessage_andAlpha(2, QStringLiteral("The file was saved successfully"),
+                                                      1.0);
     else
         NSUtilities::showWarningMessage(QStringLiteral("The file could not be saved."));
 }
@@ -317,7 +334,7 @@ CDicomFile* SeriesMerging::namingFile(const std::vector<CDicomSeries*>& order)
 }
 
 std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CDicomSeries*>& order,
-                                                           Refusal& refusal)
+                                                            Refusal& refusal)
 {
     refusal = Refusal::None;
     CDicomFile* naming = namingFile(order);
@@ -332,7 +349,8 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
     // Frames that are all still as their files store them, of one stored size and pixel shape, go in as
     // stored: the header keeps that size rather than the square-pixel one they are shown at.
     std::vector<CDicomFile::StoredFrame> stored;
-    bool asStored = !naming->IsPaletteColor() && !(naming->IsUSModality() && NonSquare(naming->m_dAspectRatio));
+    bool asStored =
+        !naming->IsPaletteColor() && !(naming->IsUSModality() && NonSquare(naming->m_dAspectRatio));
     for (CDicomSeries* series : order)
         for (unsigned long i = 0; series && i < series->GetFrameCount(); ++i)
         {
@@ -345,16 +363,8 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
                        file->m_nRows == naming->m_nRows && file->m_nColumns == naming->m_nColumns &&
                        file->m_dAspectRatio == naming->m_dAspectRatio;
             stored.push_back({file, number});
-            if (!image)
-            {
-                refusal = Refusal::NoImage;
-                return nullptr;
-            }
-            if (!copies.empty() && !SameShape(copies.front().get(), image))
-            {
-                refusal = Refusal::DifferentSize;
-                return nullptr;
-            }
+            refusal = FrameRefusal(copies.empty() ? nullptr : copies.front().get(), image);
+            if (refusal != Refusal::None) return nullptr;
             copies.push_back(std::make_unique<MCImage>(image));
         }
     if (copies.empty())
@@ -363,11 +373,10 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
         return nullptr;
     }
 
-    auto merged = std::make_unique<CDicomFile>(naming, false);
-    merged->SetCreateImages(false);
-    merged->SetCreateSingleImage(false);
+    std::unique_ptr<CDicomFile> merged = MergedHeaderOf(naming);
     int columns = 0, rows = 0;
-    if (!asStored) SquareSize(*merged, columns, rows);
+    if (!asStored)
+        SquareSize(*merged, columns, rows);
     else
     {
         columns = merged->m_nColumns;
@@ -390,8 +399,8 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
     }
     // One plane per frame no longer holds, and per-frame groups of the naming file would describe its
     // own frames, not the merged ones.
-    for (auto [g, e] : {std::pair{0x0020, 0x0013}, {0x0020, 0x0032}, {0x0020, 0x0037}, {0x0020, 0x1041},
-                        {0x5200, 0x9230}})
+    for (auto [g, e] :
+         {std::pair{0x0020, 0x0013}, {0x0020, 0x0032}, {0x0020, 0x0037}, {0x0020, 0x1041}, {0x5200, 0x9230}})
         merged->RemoveTag(g, e);
     if (CDicomTag* imageType = merged->GetTag(0x0008, 0x0008))
     {
@@ -406,20 +415,8 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
     if (asStored) merged->SetStoredFramesSource(stored);
     const bool built = merged->ReplaceImages(images);
     merged->SetStoredFramesSource(nullptr);
-    if (!built || !merged->GetTag(0x7FE0, 0x0010))
-    {
-        refusal = Refusal::NotConverted;
-        return nullptr;
-    }
-    if (!merged->ConvertToMultiFrameClass(images, stored) && IsDose(*merged))
-    {
-        refusal = Refusal::NotOneGrid;
-        return nullptr;
-    }
-    KeepInstanceNumberElement(*merged);
-    merged->SetQuality(96);
-    // A new object of a new series: it must not claim the identity of the files it came from.
-    SetNewSOPInstanceUID(*merged);
+    if (!FinishMergedFile(*merged, built, images, stored, refusal)) return nullptr;
+    // A new object of a new series: it must not claim the series of the files it came from either.
     if (order.size() > 1) SetNewSeriesInstanceUID(*merged);
     // Processed frames make it derived; the series UID is already new when several series merged.
     if (!processing.empty())
@@ -478,8 +475,8 @@ void SeriesMerging::mergeSelectedSeries(const std::vector<CDicomSeries*>& list)
         return;
     }
     NSSavePanel panel = NSSavePanel::savePanel();
-    panel.setNameFieldStringValue(
-        QStringLiteral("%1 (combined).dcm").arg(NSUtilities::removePathAndExtension(naming->GetPathFileName())));
+    panel.setNameFieldStringValue(QStringLiteral("%1 (combined).dcm")
+                                      .arg(NSUtilities::removePathAndExtension(naming->GetPathFileName())));
     panel.setAllowedFileTypes({QStringLiteral("dcm")});
     if (panel.runModal() != NSModalResponseOK) return;
     const QString path = panel.URL().toLocalFile();

@@ -77,18 +77,7 @@ void NSViewFrames::awakeFromNib()
     registerForDraggedTypes({kSeriesDragType});
 
     resetToolFlags();
-    timerIsOn = false;
-    delete timerSelection;
-    timerSelection = nullptr;
-    nStartPos = 0;
-    ptStart = NSPoint();
-    delete pAnnotation;
-    pAnnotation = nullptr;
-    pActiveRoi = nullptr;
-    pPolyline = nullptr;
-    pSelectedLine = nullptr;
     m_bImgTilesChecked = m_bImgCloseChecked = false;
-    nChangedPoint = -1;
 
     m_imgTilesChecked = NSImage::imageNamed(QStringLiteral("tiles_on"));
     m_imgTilesUnchecked = NSImage::imageNamed(QStringLiteral("tiles_off"));
@@ -118,6 +107,20 @@ void NSViewFrames::resetToolFlags()
                     bMoveROITool = bMoveROIText = bPolyline = bMovePolylinePoint = bMovePolylineText =
                         bCreateCrop = bMoveCrop = bChangeCrop = bFrameBrowser = false;
     nAnnoOffsetX = nAnnoOffsetY = 0;
+    delete timerSelection;
+    timerSelection = nullptr;
+    timerIsOn = false;
+    nStartPos = 0;
+    ptStart = NSPoint();
+    // An element under construction is dropped, not stored; borrowed pointers are let go.
+    delete pAnnotation;
+    pAnnotation = nullptr;
+    pMovedAnnotation = nullptr;
+    pActiveRoi = nullptr;
+    pPolyline = nullptr;
+    pCobbAngle = nullptr;
+    pSelectedLine = nullptr;
+    nChangedPoint = -1;
 }
 
 void NSViewFrames::viewWillStartLiveResize()

@@ -111,6 +111,10 @@ class NSViewFrames : public NSView, public NSRegisteredActionTarget<NSViewFrames
     // What follows a tile's picture, corner texts and image rulers: probe, selection outline, regions,
     // kept selections, annotations, measurements, the shape being drawn, ROI and crop, grid.
     void drawOverlaysOnTile_andFrame(uint32_t tile, int frame);
+    // A tile's picture clipped to its inner rectangle, then its corner texts and image rulers; the
+    // caller saves the graphics state before and restores it after what it draws over them. Returns
+    // the rectangle the picture was drawn into.
+    CRect drawPictureOfTile_andFrame(uint32_t tile, int frame);
     void drawImageOnTile_andFrame_andDestRect_andSrcRect(uint32_t tile, int frame, const CRect* dest,
                                                          const CRect* source);
     void drawRulersOnTile(uint32_t tile);
@@ -468,7 +472,8 @@ class NSViewFrames : public NSView, public NSRegisteredActionTarget<NSViewFrames
     // A pan, zoom or level/window drag is under way: selections are not drawn meanwhile.
     bool isDraggingViewTool() const;
 
-    // Every tool flag, step and modifier state back to none.
+    // Every tool flag, step and modifier state back to none, the selection timer stopped, the element
+    // under construction dropped and the borrowed ones let go.
     void resetToolFlags();
     // Input helpers (NSViewFramesInput.cpp).
     // The event's view point and its tile; false when the tile's series has no image (ignored).

@@ -80,20 +80,25 @@ bool NSViewFrames::hoverHighlights() const
 
 namespace
 {
-// The annotations of a kind on the tile's frame, the one under construction first on the active tile.
-void ForAnnotations(NSViewFrames& view, uint32_t tile, int frame, int kind,
-                    const std::function<void(CAnnotation&, bool constructing)>& draw)
+// The annotations of a kind on the tile's frame, the one under construction first on the active tile,
+// each with the colour it is drawn in: its own, or with highlight the highlight colour for the one under
+// the pointer (never for the one under construction).
+void ForAnnotations(NSViewFrames& view, uint32_t tile, int frame, int kind, bool highlight,
+                    const std::function<void(CAnnotation&, const NSColor& colour, bool constructing)>& draw)
 {
     CDicomSeries* series = view.getDicomSeriesOfTile(tile);
     if (!series || !view.getTile(tile) || frame < 0) return;
+    const CAnnotation* hover = highlight ? view.getActiveAnnotationOfTile(int(tile)) : nullptr;
+    const auto drawOne = [&](CAnnotation& a, bool constructing)
+    { draw(a, !constructing && &a == hover ? kHighlight : AnnotationColour(a.GetColor()), constructing); };
     CDicomFrame* pFrame = series->GetFrame((unsigned long)frame);
     if (int(tile) == view.getActiveTile() && view.pAnnotation && int(view.pAnnotation->GetType()) == kind)
-        draw(*view.pAnnotation, true);
+        drawOne(*view.pAnnotation, true);
     if (!pFrame) return;
     for (unsigned long i = 0; i < CDicomAnnotation::GetAnnotationCount(pFrame); ++i)
     {
         CAnnotation* a = CDicomAnnotation::GetAnnotation(pFrame, int(i));
-        if (a && int(a->GetType()) == kind) draw(*a, false);
+        if (a && int(a->GetType()) == kind) drawOne(*a, false);
     }
 }
 } // namespace
@@ -106,12 +111,10 @@ void NSViewFrames::drawAnnotationTextsOnTile_andFrame(uint32_t tile, int frame)
     CDicomSeries* series = getDicomSeriesOfTile(tile);
     CDicomFile* file = series && frame >= 0 ? series->GetDicomFileFromFrame((unsigned long)frame) : nullptr;
     const CTile* pTile = getTile(tile);
-    CAnnotation* hover = hoverHighlights() ? getActiveAnnotationOfTile(int(tile)) : nullptr;
-    ForAnnotations(*this, tile, frame, 1,
-                   [&](CAnnotation& a, bool constructing)
+    ForAnnotations(*this, tile, frame, 1, hoverHighlights(),
+                   [&](CAnnotation& a, const NSColor& colour, bool)
                    {
                        if (!a.GetText()) return;
-                       const NSColor colour = !constructing && &a == hover ? kHighlight : AnnotationColour(a.GetColor());
                        NSStringAttributes style;
                        style.font =
                            NSFont::fontWithName_size(FontNameOf(a), screenTextSizeOfTile(pTile, false));
@@ -129,11 +132,10 @@ void NSViewFrames::drawAnnotationArrowsOnTile_andFrame(uint32_t tile, int frame)
     const CTile* pTile = getTile(tile);
     // The head's size follows the frame's own file.
     CDicomFile* file = series && frame >= 0 ? series->GetDicomFileFromFrame((unsigned long)frame) : nullptr;
-    CAnnotation* hover = hoverHighlights() ? getActiveAnnotationOfTile(int(tile)) : nullptr;
-    ForAnnotations(*this, tile, frame, 2,
-                   [&](CAnnotation& a, bool constructing)
+    ForAnnotations(*this, tile, frame, 2, hoverHighlights(),
+                   [&](CAnnotation& a, const NSColor& colour, bool)
                    {
-                       setOverlayColour(!constructing && &a == hover ? kHighlight : AnnotationColour(a.GetColor()));
+                       setOverlayColour(colour);
                        NSPoint p0(a.GetPoint(0).x + a.GetOffsetX(), a.GetPoint(0).y + a.GetOffsetY());
                        NSPoint p1(a.GetPoint(1).x + a.GetOffsetX(), a.GetPoint(1).y + a.GetOffsetY());
                        imageToScreenOfTile_Point(int(tile), &p0);
@@ -165,12 +167,10 @@ void NSViewFrames::drawDistancesOnTile_andFrame(uint32_t tile, int frame)
     if (!GetViewMeasurements()) return;
     CDicomSeries* series = getDicomSeriesOfTile(tile);
     const CTile* pTile = getTile(tile);
-    CAnnotation* hover = hoverHighlights() ? getActiveAnnotationOfTile(int(tile)) : nullptr;
     ForAnnotations(
-        *this, tile, frame, 3,
-        [&](CAnnotation& a, bool constructing)
+        *this, tile, frame, 3, hoverHighlights(),
+        [&](CAnnotation& a, const NSColor& colour, bool)
         {
-            const NSColor colour = !constructing && &a == hover ? kHighlight : AnnotationColour(a.GetColor());
             setOverlayColour(colour);
             CPoint i0 = a.GetPoint(0), i1 = a.GetPoint(1);
             i0 += CPoint(a.GetOffsetX(), a.GetOffsetY());
@@ -251,12 +251,9 @@ void NSViewFrames::drawAnglesOnTile_andFrame(uint32_t tile, int frame)
     CDicomSeries* series = getDicomSeriesOfTile(tile);
     const CTile* pTile = getTile(tile);
     CDicomFile* file = series && frame >= 0 ? series->GetDicomFileFromFrame((unsigned long)frame) : nullptr;
-    CAnnotation* hover = hoverHighlights() ? getActiveAnnotationOfTile(int(tile)) : nullptr;
-    ForAnnotations(*this, tile, frame, 4,
-                   [&](CAnnotation& a, bool constructing)
+    ForAnnotations(*this, tile, frame, 4, hoverHighlights(),
+                   [&](CAnnotation& a, const NSColor& colour, bool constructing)
                    {
-                       const NSColor colour =
-                           !constructing && &a == hover ? kHighlight : AnnotationColour(a.GetColor());
                        setOverlayColour(colour);
                        int v[3][2];
                        for (int k = 0; k < 3; ++k)

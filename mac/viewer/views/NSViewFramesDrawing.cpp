@@ -217,14 +217,24 @@ void NSViewFrames::onDrawPaneN1xN2()
         drawRulersOnTile(t);
 
         NSGraphicsContext::saveGraphicsState();
-        NSRectClip(ToNSRect(tile->m_rcInner));
-        const CRect dest = tile->m_rcDest, source = tile->m_rcSource;
-        drawImageOnTile_andFrame_andDestRect_andSrcRect(t, frame, &dest, &source);
-        drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(t, frame, tile->GetScale(), 1.0);
-        drawImageRulersOnTile_andFrame(t, frame);
+        drawPictureOfTile_andFrame(t, frame);
         drawOverlaysOnTile_andFrame(t, frame);
         NSGraphicsContext::restoreGraphicsState();
     }
+}
+
+CRect NSViewFrames::drawPictureOfTile_andFrame(uint32_t t, int frame)
+{
+    const CTile* tile = getTile(t);
+    if (!tile) return CRect();
+    NSRectClip(ToNSRect(tile->m_rcInner));
+    const CRect dest = tile->m_rcDest, source = tile->m_rcSource;
+    drawImageOnTile_andFrame_andDestRect_andSrcRect(t, frame, &dest, &source);
+    // The corner texts are sized for the screen: scaled with the image they grew huge on a small matrix
+    // and tiny on a large one.
+    drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(t, frame, tile->GetScale(), 1.0);
+    drawImageRulersOnTile_andFrame(t, frame);
+    return dest;
 }
 
 void NSViewFrames::drawOverlaysOnTile_andFrame(uint32_t tile, int frame)

@@ -957,20 +957,6 @@ void NSViewFrames::keyDown(NSEvent& event)
 void NSViewFrames::onToolChanged()
 {
     resetToolFlags();
-    delete timerSelection;
-    timerSelection = nullptr;
-    timerIsOn = false;
-    nStartPos = 0;
-    ptStart = NSPoint();
-    // An element under construction is dropped, not stored; borrowed pointers are let go.
-    delete pAnnotation;
-    pAnnotation = nullptr;
-    pMovedAnnotation = nullptr;
-    pActiveRoi = nullptr;
-    pPolyline = nullptr;
-    pCobbAngle = nullptr;
-    pSelectedLine = nullptr;
-    nChangedPoint = -1;
     cancelCrop();
     removeTrackingArea();
     setNeedsDisplay(true);

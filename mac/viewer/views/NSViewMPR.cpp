@@ -259,13 +259,7 @@ void NSViewMPR::onDrawPaneN1xN2()
             drawTileOutline(tile->m_rcTile);
         }
         NSGraphicsContext::saveGraphicsState();
-        NSRectClip(ToNSRect(tile->m_rcInner));
-        const CRect dest = tile->m_rcDest, source = tile->m_rcSource;
-        drawImageOnTile_andFrame_andDestRect_andSrcRect(t, frame, &dest, &source);
-        // The corner texts are sized for the screen, as in the frames view: scaled with the image they
-        // grew huge on a small matrix and tiny on a large one.
-        drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(t, frame, tile->GetScale(), 1.0);
-        drawImageRulersOnTile_andFrame(t, frame);
+        drawPictureOfTile_andFrame(t, frame);
         if (m_bImgMPRChecked && i == 0) drawAllScoutLines();
         drawCrossReferenceLinesOnTile(t);
         drawOverlaysOnTile_andFrame(t, frame);

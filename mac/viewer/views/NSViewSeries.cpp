@@ -545,11 +545,7 @@ void NSViewSeries::onDrawPaneN1xN2()
         if (frame < 0 || (unsigned long)frame >= series->GetFrameCount()) continue;
         drawRulersOnTile(t);
         NSGraphicsContext::saveGraphicsState();
-        NSRectClip(ToNSRect(tile->GetInnerRect()));
-        const CRect dest = tile->GetDestRect(), source = tile->GetSourceRect();
-        drawImageOnTile_andFrame_andDestRect_andSrcRect(t, frame, &dest, &source);
-        drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(t, frame, tile->GetScale(), 1.0);
-        drawImageRulersOnTile_andFrame(t, frame);
+        const CRect dest = drawPictureOfTile_andFrame(t, frame);
         drawLocalizerLinesOnTile_andFrame_andDestRect(t, frame, dest);
         drawAllScoutLinesOnTile_andFrame_andDestRect(t, frame, dest);
         drawOverlaysOnTile_andFrame(t, frame);

@@ -53,18 +53,23 @@ TEST(CStringA, FindAndReplace)
     EXPECT_EQ(abc.Find("abcd"), -1);
     EXPECT_EQ(CStringA("a.b.c").ReverseFind('.'), 3);
 
-    CStringA q("O'Brien");
-    EXPECT_EQ(q.Replace("'", "''"), 1);
-    EXPECT_STREQ(q, "O''Brien");
-    CStringA crlf("x\r\n\r\ny");
-    EXPECT_EQ(crlf.Replace("\r\n", "\n"), 2);
-    EXPECT_STREQ(crlf, "x\n\ny");
-    CStringA same("abc");
-    EXPECT_EQ(same.Replace("b", "b"), 0);
-    EXPECT_STREQ(same, "abc");
-    CStringA rm("xaay");
-    EXPECT_EQ(rm.Replace("a", ""), 2);
-    EXPECT_STREQ(rm, "xy");
+    const struct
+    {
+        const char *text, *from, *to;
+        int count;
+        const char* result;
+    } replacements[] = {
+        {"O'Brien", "'", "''", 1, "O''Brien"},
+        {"x\r\n\r\ny", "\r\n", "\n", 2, "x\n\ny"},
+        {"abc", "b", "b", 0, "abc"},
+        {"xaay", "a", "", 2, "xy"},
+    };
+    for (const auto& c : replacements)
+    {
+        CStringA text(c.text);
+        EXPECT_EQ(text.Replace(c.from, c.to), c.count) << c.text;
+        EXPECT_STREQ(text, c.result);
+    }
     CStringA ch("a.b.c");
     ch.Replace('.', '/');
     EXPECT_STREQ(ch, "a/b/c");

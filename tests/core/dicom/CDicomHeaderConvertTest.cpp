@@ -4,6 +4,7 @@
 #include "CDicomTag7FE0.h"
 #include "DcmtkDump.h"
 #include "DicomFixtures.h"
+#include "PeerChecks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -181,9 +182,7 @@ for line in sys.stdin.read().splitlines():
     same(x, y)
 print('bad', bad)
 )";
-    const auto result = testsupport::Run({testsupport::kPython, "-c", script}, pairs);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+    testsupport::ExpectPairsAgree(script, pairs);
 }
 
 TEST(CDicomHeaderConvert, Part10MetaGroupFollowsTheDataSet)
@@ -377,7 +376,5 @@ for line in sys.stdin.read().splitlines():
             print('value differs', b, e.tag); bad += 1
 print('bad', bad)
 )";
-    const auto result = testsupport::Run({testsupport::kPython, "-c", script}, pairs);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+    testsupport::ExpectPairsAgree(script, pairs);
 }

@@ -2,6 +2,7 @@
 // for every file that dcmdump reads our element list equals dcmdump's.
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
+#include "PeerChecks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -112,22 +113,12 @@ std::vector<Entry> DcmdumpList(const std::string& text)
     return out;
 }
 
-std::vector<std::string> CorpusFiles()
-{
-    std::vector<std::string> files;
-    for (const std::string& folder : {testsupport::PydicomTestFiles(), testsupport::PydicomCharsetFiles()})
-        if (!folder.empty())
-            for (const std::string& f : testsupport::ListFiles(folder, true))
-                files.push_back(f);
-    std::sort(files.begin(), files.end());
-    return files;
-}
 } // namespace
 
 TEST(CDicomHeaderCorpus, EveryFileReadsAndAgreesWithDcmdump)
 {
     if (!testsupport::HaveProgram("dcmdump")) GTEST_SKIP() << "dcmdump is not installed";
-    const std::vector<std::string> files = CorpusFiles();
+    const std::vector<std::string> files = testsupport::PydicomCorpusFiles();
     ASSERT_GT(files.size(), 80u);
     int compared = 0;
     for (const std::string& path : files)

@@ -14,12 +14,7 @@
 #include <string>
 #include <vector>
 
-using fixtures::Bytes;
-using fixtures::DataSet;
-using fixtures::Part10;
-using fixtures::ReadBytes;
-using fixtures::Text;
-using fixtures::Uid;
+using namespace fixtures;
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
 #include "DcmtkDump.h"
+#include "PeerChecks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,6 @@
 
 namespace
 {
-std::vector<std::string> CorpusFiles()
-{
-    std::vector<std::string> files;
-    for (const std::string& folder : {testsupport::PydicomTestFiles(), testsupport::PydicomCharsetFiles()})
-        if (!folder.empty())
-            for (const std::string& f : testsupport::ListFiles(folder, true))
-                files.push_back(f);
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 bool IsPart10(const std::string& path)
 {
@@ -70,7 +61,7 @@ TEST(CDicomHeaderWriteCorpus, WrittenCopiesMatchTheOriginalsInDcmtkAndPydicom)
 {
     if (!testsupport::HaveProgram("dcmdump") || !testsupport::HaveProgram("dcmftest"))
         GTEST_SKIP() << "DCMTK is not installed";
-    const std::vector<std::string> files = CorpusFiles();
+    const std::vector<std::string> files = testsupport::PydicomCorpusFiles();
     ASSERT_GT(files.size(), 80u);
     testsupport::TempDir dir;
     std::string pairs; // "original\tcopy" lines for pydicom
@@ -160,7 +151,5 @@ for line in sys.stdin.read().splitlines():
         print('count', a, len(x.keys()), len(y.keys())); bad += 1
 print('bad', bad)
 )";
-    const auto result = testsupport::Run({testsupport::kPython, "-c", script}, pairs);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+    testsupport::ExpectPairsAgree(script, pairs);
 }

@@ -27,20 +27,23 @@ def code(value, meaning):
     return item
 
 
-def text_item(meaning, text):
+def contained(value_type, concept, meaning):
+    """A content item of the value type that its parent contains, named by the code."""
     item = Dataset()
     item.RelationshipType = "CONTAINS"
-    item.ValueType = "TEXT"
-    item.ConceptNameCodeSequence = [code("T1", meaning)]
+    item.ValueType = value_type
+    item.ConceptNameCodeSequence = [code(concept, meaning)]
+    return item
+
+
+def text_item(meaning, text):
+    item = contained("TEXT", "T1", meaning)
     item.TextValue = text
     return item
 
 
 def container(meaning, children):
-    item = Dataset()
-    item.RelationshipType = "CONTAINS"
-    item.ValueType = "CONTAINER"
-    item.ConceptNameCodeSequence = [code("C1", meaning)]
+    item = contained("CONTAINER", "C1", meaning)
     item.ContinuityOfContent = "SEPARATE"
     item.ContentSequence = children
     return item

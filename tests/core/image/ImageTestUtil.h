@@ -3,11 +3,25 @@
 
 #include "MCImage.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace imagetest
 {
+// A deterministic pseudo-random sequence of n values: the high bits of a linear congruential
+// generator from the seed, as many as T holds.
+template <class T> std::vector<T> Noise(size_t n, uint32_t seed)
+{
+    std::vector<T> v(n);
+    for (auto& x : v)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = T(seed >> (32 - 8 * sizeof(T)));
+    }
+    return v;
+}
+
 inline std::vector<uint8_t> Bits(const MCImage& image, size_t count)
 {
     const unsigned char* p = image.GetImageBits();

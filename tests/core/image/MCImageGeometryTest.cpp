@@ -28,18 +28,6 @@ uint32_t H(unsigned char* lp)
     return MCImage::GetHeight(lp);
 }
 
-// A deterministic pseudo-random byte sequence.
-std::vector<uint8_t> Noise(size_t n, uint32_t seed)
-{
-    std::vector<uint8_t> v(n);
-    for (auto& b : v)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        b = uint8_t(seed >> 24);
-    }
-    return v;
-}
-
 std::unique_ptr<MCImage> Ramp8(unsigned w, unsigned h)
 {
     std::vector<uint8_t> px(size_t(w) * h);
@@ -104,7 +92,7 @@ TEST(MCImageGeometry, FlipsAndQuarterTurnsMatchImageMagick)
     if (!testsupport::HaveProgram("convert")) GTEST_SKIP() << "convert missing";
     testsupport::TempDir dir;
     const unsigned w = 7, h = 5;
-    auto noise = Noise(w * h * 3, 7);
+    auto noise = Noise<uint8_t>(w * h * 3, 7);
     MCImage grey8(noise.data(), w, h, 8, false, 0, 0, 128, 256);
     std::vector<short> v16(w * h);
     for (size_t k = 0; k < v16.size(); ++k)
@@ -170,7 +158,7 @@ TEST(MCImageGeometry, TurnsAndFlipsComeBackAndKeepTheKind)
             Buffer(MCImage::FlipVertically(Buffer(MCImage::FlipHorizontally(grey32.GetImage())).get())).get(),
             16));
 
-    auto noise = Noise(5 * 4 * 3, 3);
+    auto noise = Noise<uint8_t>(5 * 4 * 3, 3);
     MCImage rgb(noise.data(), 5, 4, 24, false, 0, 255, 128, 256);
     const auto before = Bits(rgb, noise.size());
     for (int turn = 0; turn < 4; ++turn)
@@ -391,7 +379,7 @@ TEST(MCImageGeometry, MergeAnnotatedBurnsNonBlackLayerPixels)
 
 TEST(MCImageGeometry, RotateByAngleNormalisesAndFillsTheCorners)
 {
-    auto noise = Noise(6 * 4, 11);
+    auto noise = Noise<uint8_t>(6 * 4, 11);
     MCImage image(noise.data(), 6, 4, 8, false, 0, 0, 128, 256);
     unsigned char* lp = image.GetImage();
     const auto same = [](unsigned char* a, unsigned char* b)
@@ -440,7 +428,7 @@ TEST(MCImageGeometry, RotateByAngleNormalisesAndFillsTheCorners)
 TEST(MCImageGeometry, InterpolatedRotationsStayInRangeAndPalettesStayExact)
 {
     std::vector<short> v(40 * 30);
-    auto noise = Noise(v.size() * 2, 5);
+    auto noise = Noise<uint8_t>(v.size() * 2, 5);
     for (size_t k = 0; k < v.size(); ++k)
         v[k] = short(((noise[2 * k] << 8) | noise[2 * k + 1]) % 4001 - 2000);
     auto s16 = Values16(v, 40, 30, true);

@@ -28,17 +28,6 @@ int64_t Value(unsigned char* lp, unsigned x, unsigned y)
     return bytes == 2 ? int64_t(int16_t(v)) : int64_t(int32_t(v));
 }
 
-std::vector<short> Noise16(size_t n, uint32_t seed)
-{
-    std::vector<short> v(n);
-    for (auto& x : v)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        x = short(seed >> 16);
-    }
-    return v;
-}
-
 using Resampler = unsigned char* (*)(unsigned char*, unsigned int, unsigned int);
 const Resampler kResamplers[] = {MCImage::NearestNeighbour, MCImage::BilinearInterpolation,
                                  MCImage::BicubicInterpolation};
@@ -78,7 +67,7 @@ TEST(MCImageResample, NearestNeighbourRepeatsAndKeepsCorners)
               (std::vector<uint8_t>{10, 10, 20, 20, 10, 10, 20, 20, 30, 30, 40, 40, 30, 30, 40, 40}));
     EXPECT_EQ(MCImage::GetWindowCenter(big.get()), 100);
 
-    auto noise = Noise16(7 * 5, 9);
+    auto noise = Noise<short>(7 * 5, 9);
     MCImage s16(noise.data(), true, 7, 5, 0, 0, 0, 0);
     s16.CalculateMinMaxValues();
     for (auto [w, h] : {std::pair{2u, 2u}, {3u, 9u}, {13u, 4u}})
@@ -110,7 +99,7 @@ TEST(MCImageResample, InterpolatedValuesStayInsideTheRangeOfEveryGreyKind)
     EXPECT_EQ(Value(mid.get(), 1, 0), 0);
 
     // Full-range data of each grey kind, signed and unsigned, up- and downsampled.
-    auto noise = Noise16(31 * 17, 4);
+    auto noise = Noise<short>(31 * 17, 4);
     std::vector<unsigned> v32(noise.size());
     for (size_t k = 0; k < v32.size(); ++k)
         v32[k] = unsigned(noise[k]) * 65537u;
@@ -227,7 +216,7 @@ TEST(MCImageResample, AgreesWithScipyInterpolation)
     // scipy's linear interpolation, and its cubic B-spline without prefilter where all taps lie inside.
     testsupport::TempDir dir;
     const unsigned W = 23, H = 17, w = 50, h = 31;
-    auto noise = Noise16(W * H, 21);
+    auto noise = Noise<short>(W * H, 21);
     for (auto& x : noise)
         x = short(uint16_t(x) >> 1);
     MCImage image(noise.data(), false, W, H, 0, 0, 0, 0);

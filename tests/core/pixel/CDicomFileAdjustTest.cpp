@@ -3,14 +3,17 @@
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
 #include "MCImage.h"
+#include "PeerChecks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace testsupport;
@@ -45,15 +48,6 @@ void Put(CDicomFile& f, unsigned short g, unsigned short e, const char* value)
     CDicomTag* t = Text(g, e, value);
     f.AddTag(t);
     delete t;
-}
-
-std::string Py(const std::string& script, const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{kPython, "-c", script};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const auto r = Run(argv);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return r.out;
 }
 
 // An enhanced CT of three 8 x 6 frames: positions per frame, orientation and pixel measures shared.
@@ -164,7 +158,7 @@ TEST(CDicomFileAdjust, SplitKeepsEachFramesGeometryAndJoinKeepsTheOrder)
 {
     TempDir tmp;
     const std::string source = tmp.File("enhanced.dcm");
-    Py(kMakeEnhanced, {source});
+    RunPython(kMakeEnhanced, {source});
     CDicomFile multi;
     ASSERT_TRUE(multi.ReadFile(CStringA(source.c_str()), true));
     ASSERT_EQ(multi.m_nFrames, 3);
@@ -191,7 +185,7 @@ for i, p in enumerate(sys.argv[1:]):
           float(d.SliceThickness), 'PerFrameFunctionalGroupsSequence' in d,
           'SharedFunctionalGroupsSequence' in d, int(d.pixel_array[0, 0]))
 )";
-    EXPECT_EQ(Py(kReadSingles, parts),
+    EXPECT_EQ(RunPython(kReadSingles, parts),
               "1 1 [0.0, 1.0, 2.0] [0.0, 1.0, 0.0, 0.0, 0.0, -1.0] [0.7, 0.8] 2.0 False False 0\n"
               "1 2 [10.0, 1.0, 2.0] [0.0, 1.0, 0.0, 0.0, 0.0, -1.0] [0.7, 0.8] 2.0 False False 4800\n"
               "1 3 [20.0, 1.0, 2.0] [0.0, 1.0, 0.0, 0.0, 0.0, -1.0] [0.7, 0.8] 2.0 False False 9600\n");
@@ -226,7 +220,7 @@ print(d.NumberOfFrames, [[float(x) for x in f.PlanePositionSequence[0].ImagePosi
       for f in d.PerFrameFunctionalGroupsSequence],
       int(np.abs(d.pixel_array.astype(int) - o.pixel_array.astype(int)).max()) <= 1)
 )";
-    EXPECT_EQ(Py(kReadJoined, {back, source}), "3 [[0.0, 1.0, 2.0], [10.0, 1.0, 2.0], [20.0, 1.0, 2.0]] "
+    EXPECT_EQ(RunPython(kReadJoined, {back, source}), "3 [[0.0, 1.0, 2.0], [10.0, 1.0, 2.0], [20.0, 1.0, 2.0]] "
                                                "[True, True, True] True\n");
     // DCMTK reads the joined file through to its end.
     const auto dump = testsupport::Run({"dcmdump", "-q", back});
@@ -306,25 +300,21 @@ TEST(CDicomFileAdjust, ElementAndFileComparisons)
     EXPECT_FALSE(CDicomFile::IsEqualTags(&f1, p1.get(), &f2, p3.get()));
 
     TempDir tmp;
-    CDicomFile one;
-    for (auto [g, e, v] :
-         {std::tuple{0x0008, 0x0060, "OT"}, {0x0010, 0x0010, "DOE^J"}, {0x0010, 0x0020, "ID1"}})
+    // A file of the text elements, inserted in the order given.
+    const auto write = [&](const char* name, std::initializer_list<std::tuple<int, int, const char*>> elements)
     {
-        CDicomTag* t = Text((unsigned short)g, (unsigned short)e, v);
-        one.InsertTag(t, false);
-    }
-    one.ConvertToPart10();
-    ASSERT_TRUE(one.WriteFile(CStringA(tmp.File("a.dcm").c_str())));
+        CDicomFile file;
+        for (auto [g, e, v] : elements)
+        {
+            CDicomTag* t = Text((unsigned short)g, (unsigned short)e, v);
+            file.InsertTag(t, false);
+        }
+        file.ConvertToPart10();
+        return file.WriteFile(CStringA(tmp.File(name).c_str()));
+    };
+    ASSERT_TRUE(write("a.dcm", {{0x0008, 0x0060, "OT"}, {0x0010, 0x0010, "DOE^J"}, {0x0010, 0x0020, "ID1"}}));
     // The same elements in another order.
-    CDicomFile swapped;
-    for (auto [g, e, v] :
-         {std::tuple{0x0008, 0x0060, "OT"}, {0x0010, 0x0020, "ID1"}, {0x0010, 0x0010, "DOE^J"}})
-    {
-        CDicomTag* t = Text((unsigned short)g, (unsigned short)e, v);
-        swapped.InsertTag(t, false);
-    }
-    swapped.ConvertToPart10();
-    ASSERT_TRUE(swapped.WriteFile(CStringA(tmp.File("b.dcm").c_str())));
+    ASSERT_TRUE(write("b.dcm", {{0x0008, 0x0060, "OT"}, {0x0010, 0x0020, "ID1"}, {0x0010, 0x0010, "DOE^J"}}));
     WriteWholeFile(tmp.File("junk"), "not dicom at all");
 
     FILE* fa = fopen(tmp.File("a.dcm").c_str(), "rb");

@@ -4,6 +4,7 @@
 #include "CDicomTag7FE0.h"
 #include "DciodvfyReport.h"
 #include "MCImage.h"
+#include "PeerChecks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,6 @@ using namespace testsupport;
 namespace
 {
 const char* const kExplicitLittle = "1.2.840.10008.1.2.1";
-
-std::string Py(const std::string& script, const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{kPython, "-c", script};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const auto r = Run(argv);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return r.out;
-}
 
 std::string Value(const CDicomHeader& h, unsigned short g, unsigned short e)
 {
@@ -113,7 +105,7 @@ TEST(CDicomFileNew, SecondaryCaptureObjectsAreValidAndReadBack)
             for (const std::string& line : DciodvfyLines(path, "Warning"))
                 std::printf("dciodvfy %s: %s\n", c.name, line.c_str());
         }
-        const std::string bytes = Py("import sys,pydicom;d=pydicom.dcmread(sys.argv[1]);a=d.pixel_array;"
+        const std::string bytes = RunPython("import sys,pydicom;d=pydicom.dcmread(sys.argv[1]);a=d.pixel_array;"
                                      "sys.stdout.buffer.write(a.astype(a.dtype.newbyteorder('<')).tobytes())",
                                      {path});
         EXPECT_EQ(bytes, expected);
@@ -158,7 +150,7 @@ TEST(CDicomFileNew, RawBufferFormMakesOneNativeFrame)
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(memcmp(image->GetImageBits(), words.data(), words.size() * 2), 0);
     ASSERT_TRUE(f.WriteFile(CStringA(tmp.File("raw.dcm").c_str())));
-    const std::string out = Py("import sys,pydicom;d=pydicom.dcmread(sys.argv[1]);"
+    const std::string out = RunPython("import sys,pydicom;d=pydicom.dcmread(sys.argv[1]);"
                                "print(d.Rows,d.Columns,d.BitsAllocated,list(d.pixel_array.flatten()[:4]))",
                                {tmp.File("raw.dcm")});
     EXPECT_EQ(out, "4 6 16 [0, 1000, 2000, 3000]\n");
@@ -204,7 +196,7 @@ TEST(CDicomFileNew, CompressedFramesGetTheirOffsetTable)
     const auto dump = testsupport::Run({"dcmdump", "+P", "7fe0,0010", tmp.File("c.dcm")});
     EXPECT_NE(dump.out.find("PixelSequence"), std::string::npos) << dump.out;
     const std::string lens =
-        Py("import sys,pydicom;from pydicom.encaps import generate_pixel_data_frame as g;"
+        RunPython("import sys,pydicom;from pydicom.encaps import generate_pixel_data_frame as g;"
            "d=pydicom.dcmread(sys.argv[1]);print([len(x) for x in g(d.PixelData,3)])",
            {tmp.File("c.dcm")});
     EXPECT_EQ(lens, "[1000, 2000, 500]\n");
@@ -261,7 +253,7 @@ TEST(CDicomFileNew, EncapsulatedPdfIsValidAndGivesTheSameDocumentBack)
     const std::string back = ReadWholeFile(tmp.File("out.pdf"));
     EXPECT_EQ(back, pdf);
     EXPECT_EQ(
-        Py("import sys,pydicom;d=pydicom.dcmread(sys.argv[1]);print(d.EncapsulatedDocumentLength)", {path}),
+        RunPython("import sys,pydicom;d=pydicom.dcmread(sys.argv[1]);print(d.EncapsulatedDocumentLength)", {path}),
         std::to_string(pdf.size()) + "\n");
 }
 

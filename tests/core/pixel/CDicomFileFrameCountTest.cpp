@@ -3,6 +3,7 @@
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
 #include "MCImage.h"
+#include "PeerChecks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST(NonSquarePixels, UnchangedFramesKeepTheirStoredSamples)
         pairs += source + "\t" + copy + "\tsame\n";
     }
     // pydicom decodes source and copy: the samples are the same.
-    const auto check = testsupport::Run({kPython, "-c", R"PY(
+    testsupport::ExpectPairsAgree(R"PY(
 import sys, numpy, pydicom
 bad = 0
 for line in sys.stdin.read().splitlines():
@@ -139,8 +140,6 @@ for line in sys.stdin.read().splitlines():
     if x.shape != y.shape or not numpy.array_equal(x, y):
         print('differs', b, x.shape, y.shape); bad += 1
 print('bad', bad)
-)PY"},
-                                        pairs);
-    ASSERT_EQ(check.exitCode, 0) << check.err;
-    EXPECT_NE(check.out.find("bad 0"), std::string::npos) << check.out;
+)PY",
+                                  pairs);
 }

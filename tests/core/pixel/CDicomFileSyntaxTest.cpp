@@ -1,6 +1,7 @@
 // Changing a file object between the uncompressed transfer syntaxes writes its stored samples.
 #include "CDicomFile.h"
 #include "MCImage.h"
+#include "PeerChecks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,52 @@
 
 using namespace testsupport;
 
+namespace
+{
+// Runs one of the fixture scripts (by its name) that turn pydicom's corpus into inputs in the folder.
+void MakeFixtures(const char* script, const TempDir& dir)
+{
+    const auto made = Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/fixtures/" + script,
+                           PydicomTestFiles(), dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+}
+
+// Reads the file with its frames decoded, as the conversions that rebuild pixel data read it, and
+// writes it to `copy` in the syntax, its frames coded anew.
+void WriteRebuilt(const std::string& input, const char* syntax, const std::string& copy)
+{
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFileForSerialization(CStringA(input.c_str()), true));
+    file.SetTransferSyntax(syntax);
+    ASSERT_TRUE(file.RefreshImages());
+    ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+}
+
+// The head of the pydicom checks over "source\tcopy" lines: pairs() gives each pair's paths and data sets.
+const char* const kEachPair = R"(
+import sys, pydicom
+bad = 0
+def pairs():
+    for line in sys.stdin.read().splitlines():
+        a, b = line.split('\t')
+        yield a, b, pydicom.dcmread(a), pydicom.dcmread(b)
+)";
+
+// The stored samples of a copy as an independent decoder gives them: DCMTK for JPEG (no colour
+// conversion) and JPEG-LS, pydicom for the rest.
+const char* const kPeerSamples = R"(
+import os, subprocess, tempfile, pydicom
+def samples(path, syntax):
+    tool = {'1.2.840.10008.1.2.4.70': ['dcmdjpeg', '+cn'], '1.2.840.10008.1.2.4.80': ['dcmdjpls']}.get(syntax)
+    if not tool:
+        return pydicom.dcmread(path).pixel_array
+    with tempfile.TemporaryDirectory() as tmp:
+        plain = os.path.join(tmp, 'plain.dcm')
+        subprocess.run(tool + [path, plain], check=True, capture_output=True)
+        return pydicom.dcmread(plain).pixel_array
+)";
+} // namespace
+
 // Read without images and given another uncompressed syntax, a file goes out with the samples it
 // held, as pydicom reads them: big-endian inputs (32-bit dose, 8-bit OB colour, 1-bit), and 16-bit
 // RGB, which images made for display cannot give back. The Pixel Data VR stays as stored.
@@ -19,10 +66,7 @@ TEST(CDicomFileSyntax, UncompressedSyntaxChangesKeepTheStoredSamples)
 {
     if (PydicomTestFiles().empty()) GTEST_SKIP() << "pydicom's corpus missing";
     TempDir dir;
-    const auto made =
-        testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/fixtures/native_rgb16.py",
-                          PydicomTestFiles(), dir.Path()});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_NO_FATAL_FAILURE(MakeFixtures("native_rgb16.py", dir));
     std::vector<std::string> inputs;
     for (const char* name : {"rtdose_expb.dcm", "ExplVR_BigEnd.dcm", "MR_small_expb.dcm",
                              "liver_expb_1frame.dcm", "SC_rgb_small_odd.dcm"})
@@ -47,12 +91,8 @@ TEST(CDicomFileSyntax, UncompressedSyntaxChangesKeepTheStoredSamples)
             ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
             pairs += input + "\t" + copy + "\n";
         }
-    const char* script = R"(
-import sys, pydicom
-bad = 0
-for line in sys.stdin.read().splitlines():
-    a, b = line.split('\t')
-    x = pydicom.dcmread(a); y = pydicom.dcmread(b)
+    const std::string script = kEachPair + std::string(R"(
+for a, b, x, y in pairs():
     if len(y.PixelData) != len(x.PixelData):
         print('pixel data length', b, a, len(x.PixelData), len(y.PixelData)); bad += 1; continue
     if not (x.pixel_array == y.pixel_array).all():
@@ -60,10 +100,8 @@ for line in sys.stdin.read().splitlines():
     if not x.is_implicit_VR and not y.is_implicit_VR and x['PixelData'].VR != y['PixelData'].VR:
         print('pixel VR', b, a, x['PixelData'].VR, y['PixelData'].VR); bad += 1
 print('bad', bad)
-)";
-    const auto result = testsupport::Run({kPython, "-c", script}, pairs);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+)");
+    ASSERT_NO_FATAL_FAILURE(ExpectPairsAgree(script, pairs));
 }
 
 // Read with its frames decoded (as the conversions that rebuild pixel data read them) and given
@@ -75,10 +113,7 @@ TEST(CDicomFileSyntax, RebuildingUnchangedFramesKeepsTheirSamplesAndColourModel)
 {
     if (PydicomTestFiles().empty()) GTEST_SKIP() << "pydicom's corpus missing";
     TempDir dir;
-    const auto made =
-        testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/fixtures/colour_as_stored.py",
-                          PydicomTestFiles(), dir.Path()});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_NO_FATAL_FAILURE(MakeFixtures("colour_as_stored.py", dir));
     const std::vector<std::string> inputs = {PydicomTestFiles() + "/liver_expb_1frame.dcm",
                                              PydicomTestFiles() + "/SC_ybr_full_422_uncompressed.dcm",
                                              dir.File("ybr_full_422_ebe.dcm"), dir.File("ybr_full_rle.dcm")};
@@ -88,29 +123,19 @@ TEST(CDicomFileSyntax, RebuildingUnchangedFramesKeepsTheirSamplesAndColourModel)
         for (const char* syntax : {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2", "1.2.840.10008.1.2.2"})
         {
             SCOPED_TRACE(input + " to " + syntax);
-            CDicomFile file;
-            ASSERT_TRUE(file.ReadFileForSerialization(CStringA(input.c_str()), true));
-            file.SetTransferSyntax(syntax);
-            ASSERT_TRUE(file.RefreshImages());
             const std::string copy = dir.File("rebuilt" + std::to_string(n++) + ".dcm");
-            ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+            ASSERT_NO_FATAL_FAILURE(WriteRebuilt(input, syntax, copy));
             pairs += input + "\t" + copy + "\n";
         }
-    const char* script = R"(
-import sys, pydicom
-bad = 0
-for line in sys.stdin.read().splitlines():
-    a, b = line.split('\t')
-    x = pydicom.dcmread(a); y = pydicom.dcmread(b)
+    const std::string script = kEachPair + std::string(R"(
+for a, b, x, y in pairs():
     if x.PhotometricInterpretation != y.PhotometricInterpretation:
         print('photometric', b, a, x.PhotometricInterpretation, y.PhotometricInterpretation); bad += 1
     elif x.pixel_array.shape != y.pixel_array.shape or not (x.pixel_array == y.pixel_array).all():
         print('pixels differ', b, a); bad += 1
 print('bad', bad)
-)";
-    const auto result = testsupport::Run({kPython, "-c", script}, pairs);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+)");
+    ASSERT_NO_FATAL_FAILURE(ExpectPairsAgree(script, pairs));
 }
 
 // Unchanged YBR_FULL (planes, run-length) and YBR_FULL_422 frames coded by each lossless process keep
@@ -122,10 +147,7 @@ TEST(CDicomFileSyntax, LosslessCodingsOfUnchangedYbrFramesKeepTheStoredSamples)
 {
     if (PydicomTestFiles().empty() || !HaveProgram("dciodvfy")) GTEST_SKIP() << "pydicom's corpus or dciodvfy missing";
     TempDir dir;
-    const auto made =
-        testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/fixtures/colour_as_stored.py",
-                          PydicomTestFiles(), dir.Path()});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_NO_FATAL_FAILURE(MakeFixtures("colour_as_stored.py", dir));
     const std::vector<std::string> inputs = {PydicomTestFiles() + "/SC_ybr_full_422_uncompressed.dcm",
                                              dir.File("ybr_full_rle.dcm")};
     std::string pairs;
@@ -137,12 +159,8 @@ TEST(CDicomFileSyntax, LosslessCodingsOfUnchangedYbrFramesKeepTheStoredSamples)
             SCOPED_TRACE(input + " to " + syntax);
             // Run-length to run-length is no new coding.
             if (input.ends_with("_rle.dcm") && std::string(syntax) == "1.2.840.10008.1.2.5") continue;
-            CDicomFile file;
-            ASSERT_TRUE(file.ReadFileForSerialization(CStringA(input.c_str()), true));
-            file.SetTransferSyntax(syntax);
-            ASSERT_TRUE(file.RefreshImages());
             const std::string copy = dir.File("coded" + std::to_string(n++) + ".dcm");
-            ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+            ASSERT_NO_FATAL_FAILURE(WriteRebuilt(input, syntax, copy));
             pairs += input + "\t" + syntax + "\t" + copy + "\n";
 
             CDicomFile source, coded;
@@ -159,18 +177,10 @@ TEST(CDicomFileSyntax, LosslessCodingsOfUnchangedYbrFramesKeepTheStoredSamples)
                 EXPECT_EQ(std::memcmp(a->GetImageBits(), b->GetImageBits(), bytes), 0) << "frame " << f;
             }
         }
-    const char* script = R"(
-import os, subprocess, sys, tempfile, pydicom
+    const std::string script = kPeerSamples + std::string(R"(
+import sys, pydicom
 from pydicom.encaps import generate_pixel_data_frame
 bad = 0
-def samples(path, syntax):
-    tool = {'1.2.840.10008.1.2.4.70': ['dcmdjpeg', '+cn'], '1.2.840.10008.1.2.4.80': ['dcmdjpls']}.get(syntax)
-    if not tool:
-        return pydicom.dcmread(path).pixel_array
-    with tempfile.TemporaryDirectory() as tmp:
-        plain = os.path.join(tmp, 'plain.dcm')
-        subprocess.run(tool + [path, plain], check=True, capture_output=True)
-        return pydicom.dcmread(plain).pixel_array
 for line in sys.stdin.read().splitlines():
     a, syntax, b = line.split('\t')
     x = pydicom.dcmread(a); y = pydicom.dcmread(b)
@@ -186,16 +196,9 @@ for line in sys.stdin.read().splitlines():
     if p.shape != q.shape or not (p == q).all():
         print('samples differ', syntax, a); bad += 1
 print('bad', bad)
-)";
-    const auto result = testsupport::Run({kPython, "-c", script}, pairs);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
-    const std::string list = dir.File("verify.txt");
-    std::ofstream(list) << pairs;
-    const auto verified = testsupport::Run(
-        {kPython, std::string(QM_SOURCE_DIR) + "/tests/mac/viewer/files/dciodvfy_new_errors.py", list});
-    ASSERT_EQ(verified.exitCode, 0) << verified.err;
-    EXPECT_EQ(verified.out, "");
+)");
+    ASSERT_NO_FATAL_FAILURE(ExpectPairsAgree(script, pairs));
+    ExpectWrittenCopiesPass(dir.File("verify.txt"), pairs, {"dciodvfy_new_errors.py"});
 }
 
 // JPEG 2000 frames labelled YBR_FULL, coded by OpenJPEG's own encoder: one stream used the component
@@ -209,10 +212,7 @@ TEST(CDicomFileSyntax, JpegTwoThousandYbrLabelsAreReadByWhatTheStreamHolds)
 {
     if (PydicomTestFiles().empty() || !HaveProgram("opj_compress")) GTEST_SKIP() << "pydicom's corpus or opj_compress missing";
     TempDir dir;
-    const auto made =
-        testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/fixtures/j2k_colour_labels.py",
-                          PydicomTestFiles(), dir.Path()});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_NO_FATAL_FAILURE(MakeFixtures("j2k_colour_labels.py", dir));
     // What pydicom shows: the decoded samples, turned from YBR to RGB where the stream has no transform.
     const char* shownScript = R"(
 import sys, pydicom
@@ -255,17 +255,13 @@ for path in sys.argv[1:]:
                                    "1.2.840.10008.1.2.4.80", "1.2.840.10008.1.2.4.90"})
         {
             SCOPED_TRACE(syntax);
-            CDicomFile file;
-            ASSERT_TRUE(file.ReadFileForSerialization(CStringA(input.c_str()), true));
-            file.SetTransferSyntax(syntax);
-            ASSERT_TRUE(file.RefreshImages());
             const std::string copy = dir.File("copy" + std::to_string(n++) + ".dcm");
-            ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+            ASSERT_NO_FATAL_FAILURE(WriteRebuilt(input, syntax, copy));
             pairs += input + "\t" + syntax + "\t" + copy + "\n";
         }
     }
-    const char* script = R"(
-import os, subprocess, sys, tempfile, numpy, pydicom
+    const std::string script = kPeerSamples + std::string(R"(
+import sys, numpy, pydicom
 from pydicom.encaps import generate_pixel_data_frame
 from pydicom.pixel_data_handlers.util import convert_color_space
 bad = 0
@@ -274,14 +270,6 @@ def transformed(ds):
         return False
     frame = next(generate_pixel_data_frame(ds.PixelData, int(ds.get('NumberOfFrames', 1))))
     return frame[frame.find(b'\xff\x52') + 8] != 0
-def samples(path, syntax):
-    tool = {'1.2.840.10008.1.2.4.70': ['dcmdjpeg', '+cn'], '1.2.840.10008.1.2.4.80': ['dcmdjpls']}.get(syntax)
-    if not tool:
-        return pydicom.dcmread(path).pixel_array
-    with tempfile.TemporaryDirectory() as tmp:
-        plain = os.path.join(tmp, 'plain.dcm')
-        subprocess.run(tool + [path, plain], check=True, capture_output=True)
-        return pydicom.dcmread(plain).pixel_array
 for line in sys.stdin.read().splitlines():
     a, syntax, b = line.split('\t')
     x = pydicom.dcmread(a); y = pydicom.dcmread(b)
@@ -302,14 +290,7 @@ for line in sys.stdin.read().splitlines():
             y.PhotometricInterpretation != 'YBR_FULL' or not (x.pixel_array == samples(b, syntax)).all()):
         print('stored samples not kept', syntax, a, y.PhotometricInterpretation); bad += 1
 print('bad', bad)
-)";
-    const auto result = testsupport::Run({kPython, "-c", script}, pairs);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
-    const std::string list = dir.File("verify.txt");
-    std::ofstream(list) << pairs;
-    const auto verified = testsupport::Run(
-        {kPython, std::string(QM_SOURCE_DIR) + "/tests/mac/viewer/files/dciodvfy_new_errors.py", list});
-    ASSERT_EQ(verified.exitCode, 0) << verified.err;
-    EXPECT_EQ(verified.out, "");
+)");
+    ASSERT_NO_FATAL_FAILURE(ExpectPairsAgree(script, pairs));
+    ExpectWrittenCopiesPass(dir.File("verify.txt"), pairs, {"dciodvfy_new_errors.py"});
 }

@@ -17,10 +17,9 @@ import sys
 import numpy as np
 import pydicom
 from pydicom.encaps import encapsulate
-from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import SECONDARY_CAPTURE, new_instance  # noqa: E402
+from dicom_fixtures import new_study_instance, pydicom_corpus  # noqa: E402
 
 out = sys.argv[1]
 rng = np.random.default_rng(11)
@@ -70,12 +69,7 @@ def record(name, path, reference=None):
 def native(name, pixels, pi, bits_alloc, bits_stored, signed=False, padding=None):
     """pixels: (frames, rows, cols[, 3]); an uncompressed file to hand to the compressors, with a Pixel
     Padding Value when padding is given."""
-    ds = new_instance(SECONDARY_CAPTURE)
-    ds.Modality = "OT"
-    ds.PatientName = "Codec^Case"
-    ds.PatientID = "CC1"
-    ds.StudyInstanceUID = generate_uid()
-    ds.SeriesInstanceUID = generate_uid()
+    ds = new_study_instance("Codec^Case", "CC1")
     frames, rows, cols = pixels.shape[:3]
     ds.SamplesPerPixel = 1 if pixels.ndim == 3 else 3
     ds.PhotometricInterpretation = pi
@@ -186,11 +180,7 @@ for name, pixels, pi, ba, bs, lossy in (("opj_grey8", grey8, "MONOCHROME2", 8, 8
     bpp = 3 if pixels.ndim == 4 else arr.dtype.itemsize
     record(name, path, (pixels.shape[0], bpp, arr.tobytes()))
 
-corpus = os.path.join(os.path.dirname(pydicom.__file__), "data", "test_files")
-for entry in sorted(os.listdir(corpus)):
-    path = os.path.join(corpus, entry)
-    if not entry.endswith(".dcm"):
-        continue
+for entry, path in pydicom_corpus():
     try:
         ds = pydicom.dcmread(path)
         syntax = str(ds.file_meta.TransferSyntaxUID)

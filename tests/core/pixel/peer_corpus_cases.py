@@ -23,10 +23,9 @@ import numpy as np
 import pydicom
 from pydicom.pixel_data_handlers.util import apply_color_lut
 from pydicom.encaps import encapsulate
-from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import SECONDARY_CAPTURE, new_instance  # noqa: E402
+from dicom_fixtures import new_study_instance  # noqa: E402
 
 warnings.simplefilter("ignore")
 out = sys.argv[1]
@@ -122,12 +121,7 @@ def palette_file(name, values, bits, signed, entries, first, entry_bits):
     """A palette colour file: values (rows, cols) of `bits` bits; tables of `entries` random entries of
     entry_bits bits (8-bit entries one byte each) from first mapped value `first`."""
     rng = np.random.default_rng(entries + bits)
-    ds = new_instance(SECONDARY_CAPTURE)
-    ds.Modality = "OT"
-    ds.PatientName = "Palette^Case"
-    ds.PatientID = "PAL1"
-    ds.StudyInstanceUID = generate_uid()
-    ds.SeriesInstanceUID = generate_uid()
+    ds = new_study_instance("Palette^Case", "PAL1")
     ds.SamplesPerPixel = 1
     ds.PhotometricInterpretation = "PALETTE COLOR"
     ds.Rows, ds.Columns = values.shape
@@ -155,12 +149,7 @@ def palette_file(name, values, bits, signed, entries, first, entry_bits):
 
 def rgb16_file(name, bits_stored, planar):
     rng = np.random.default_rng(bits_stored + planar)
-    ds = new_instance(SECONDARY_CAPTURE)
-    ds.Modality = "OT"
-    ds.PatientName = "Wide^RGB"
-    ds.PatientID = "RGB16"
-    ds.StudyInstanceUID = generate_uid()
-    ds.SeriesInstanceUID = generate_uid()
+    ds = new_study_instance("Wide^RGB", "RGB16")
     ds.SamplesPerPixel = 3
     ds.PlanarConfiguration = planar
     ds.PhotometricInterpretation = "RGB"
@@ -187,12 +176,7 @@ def j2k_rgb16_file(name):
     np.moveaxis(pixels, -1, 0).tofile(raw)
     subprocess.run(["opj_compress", "-i", raw, "-o", j2k, "-F", "7,6,3,16,u@1x1:1x1:1x1", "-mct", "1", "-n", "2"],
                    check=True, capture_output=True)
-    ds = new_instance(SECONDARY_CAPTURE, syntax="1.2.840.10008.1.2.4.90")
-    ds.Modality = "OT"
-    ds.PatientName = "Wide^J2K"
-    ds.PatientID = "J2K16"
-    ds.StudyInstanceUID = generate_uid()
-    ds.SeriesInstanceUID = generate_uid()
+    ds = new_study_instance("Wide^J2K", "J2K16", syntax="1.2.840.10008.1.2.4.90")
     ds.SamplesPerPixel, ds.PlanarConfiguration, ds.PhotometricInterpretation = 3, 0, "YBR_RCT"
     ds.Rows, ds.Columns = 6, 7
     ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 16, 15, 0
@@ -223,12 +207,7 @@ j2k_rgb16_file("made_j2k_rgb16")
 
 def unsupported_file(name, rows, cols, frames, pi, samples, bits_alloc, raw):
     """A native file of a pixel layout no image is made of."""
-    ds = new_instance(SECONDARY_CAPTURE)
-    ds.Modality = "OT"
-    ds.PatientName = "Odd^Layout"
-    ds.PatientID = "ODD1"
-    ds.StudyInstanceUID = generate_uid()
-    ds.SeriesInstanceUID = generate_uid()
+    ds = new_study_instance("Odd^Layout", "ODD1")
     ds.SamplesPerPixel = samples
     if samples > 1:
         ds.PlanarConfiguration = 0

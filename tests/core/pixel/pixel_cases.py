@@ -9,10 +9,9 @@ import sys
 
 import numpy as np
 import pydicom
-from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import SECONDARY_CAPTURE, new_instance  # noqa: E402
+from dicom_fixtures import new_study_instance, pydicom_corpus  # noqa: E402
 
 out = sys.argv[1]
 rng = np.random.default_rng(7)
@@ -56,12 +55,7 @@ def record(name, path):
 
 def make(name, pixels, pi, bits_alloc, bits_stored, signed, planar=None, extra=None):
     """pixels: (frames, rows, cols[, samples]) array of the stored values."""
-    ds = new_instance(SECONDARY_CAPTURE)
-    ds.Modality = "OT"
-    ds.PatientName = "Pixel^Case"
-    ds.PatientID = "PX1"
-    ds.StudyInstanceUID = generate_uid()
-    ds.SeriesInstanceUID = generate_uid()
+    ds = new_study_instance("Pixel^Case", "PX1")
     frames, rows, cols = pixels.shape[:3]
     ds.SamplesPerPixel = 1 if pixels.ndim == 3 else pixels.shape[3]
     ds.PhotometricInterpretation = pi
@@ -131,12 +125,8 @@ make("palette16", rng.integers(0, 1000, (1, R, C)), "PALETTE COLOR", 16, 16, Fal
 # Rows twice as far apart as columns: the frame doubles its height on display.
 make("nonsquare", rng.integers(0, 4096, (1, R, C)), "MONOCHROME2", 16, 12, False, extra={"PixelSpacing": [1.0, 0.5]})
 
-corpus = os.path.join(os.path.dirname(pydicom.__file__), "data", "test_files")
 native = {"1.2.840.10008.1.2", "1.2.840.10008.1.2.1", "1.2.840.10008.1.2.2", "1.2.840.10008.1.2.1.99"}
-for entry in sorted(os.listdir(corpus)):
-    path = os.path.join(corpus, entry)
-    if not entry.endswith(".dcm"):
-        continue
+for entry, path in pydicom_corpus():
     try:
         ds = pydicom.dcmread(path)
         syntax = ds.file_meta.TransferSyntaxUID if "TransferSyntaxUID" in ds.get("file_meta", {}) else "1.2.840.10008.1.2"

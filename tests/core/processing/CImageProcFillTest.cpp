@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace proctest;
 
 namespace
@@ -113,24 +116,27 @@ TEST(CImageProcFill, EightBitThresholds)
     for (int i = 0; i < 256; ++i)
         ramp[i] = uint8_t(i);
     auto image = Grey(ramp, 16, 16);
-    const auto clip = Thresholded(image.get(), 50, 200, CImageProc::THRESHOLD_CLIP);
-    EXPECT_EQ(clip[30], 0);
-    EXPECT_EQ(clip[50], 50);
-    EXPECT_EQ(clip[200], 200);
-    EXPECT_EQ(clip[201], 255);
-    const auto stretch = Thresholded(image.get(), 100, 200, CImageProc::THRESHOLD_STRETCH);
-    EXPECT_EQ(stretch[99], 0);
-    EXPECT_EQ(stretch[100], 0);
-    EXPECT_EQ(stretch[150], 128);
-    EXPECT_EQ(stretch[199], 252);
-    EXPECT_EQ(stretch[200], 255);
-    const auto compress = Thresholded(image.get(), 100, 200, CImageProc::THRESHOLD_COMPRESS);
-    EXPECT_EQ(compress[0], 100);
-    EXPECT_EQ(compress[128], 150);
-    EXPECT_EQ(compress[255], 200);
+    // What chosen values of the ramp become.
+    const struct
+    {
+        int lo, hi;
+        CImageProc::THRESHOLDTYPE type;
+        std::vector<std::pair<int, int>> values; // before, after
+    } cases[] = {
+        {50, 200, CImageProc::THRESHOLD_CLIP, {{30, 0}, {50, 50}, {200, 200}, {201, 255}}},
+        {100, 200, CImageProc::THRESHOLD_STRETCH, {{99, 0}, {100, 0}, {150, 128}, {199, 252}, {200, 255}}},
+        {100, 200, CImageProc::THRESHOLD_COMPRESS, {{0, 100}, {128, 150}, {255, 200}}},
+        {100, 100, CImageProc::THRESHOLD_STRETCH, {{100, 255}}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto out = Thresholded(image.get(), c.lo, c.hi, c.type);
+        ASSERT_EQ(out.size(), ramp.size()) << c.lo << ".." << c.hi;
+        for (const auto& [before, after] : c.values)
+            EXPECT_EQ(out[before], after) << c.lo << ".." << c.hi << ", kind " << int(c.type) << ", value " << before;
+    }
     const auto one = Thresholded(image.get(), 100, 100, CImageProc::THRESHOLD_STRETCH);
     EXPECT_EQ(std::count(one.begin(), one.end(), 255), 1);
-    EXPECT_EQ(one[100], 255);
     const auto bilevel = Thresholded(image.get(), 10, 20, CImageProc::THRESHOLD_BILEVEL);
     EXPECT_EQ(std::count(bilevel.begin(), bilevel.end(), 255), 11);
     // Bounds in the wrong order are no error.

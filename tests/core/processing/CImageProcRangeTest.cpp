@@ -62,22 +62,18 @@ const std::vector<Op>& Ops()
     return ops;
 }
 
-const Kind kKinds[] = {Kind::Grey8,      Kind::Signed16, Kind::Unsigned16, Kind::Signed32,
-                       Kind::Unsigned32, Kind::Rgb24,    Kind::Rgba32};
 } // namespace
 
 TEST(CImageProcRange, EveryOperationCopesWithHeadersThatDoNotBoundThePixels)
 {
-    const int w = 23, h = 19;
-    auto region = Disc(w, h, 8);
-    const std::vector<uint8_t> mask = MaskOf(*region, w, h);
-    const CRect rect(3, 2, 18, 15);
+    const BoundedSelection s;
+    const int w = s.w, h = s.h;
     struct Header
     {
         int lo, hi;
     };
     const Header headers[] = {{INT32_MIN, INT32_MAX}, {0, INT32_MAX}, {100, 200}, {300, -300}, {-1024, 3071}};
-    for (Kind k : kKinds)
+    for (Kind k : kAllKinds)
         for (const Header& hd : headers)
         {
             auto image = Random(k, w, h, 7 + unsigned(k));
@@ -93,8 +89,8 @@ TEST(CImageProcRange, EveryOperationCopesWithHeadersThatDoNotBoundThePixels)
             gSecond = second.get();
             for (const Op& op : Ops())
             {
-                CImageProc proc(image.get(), region.get());
-                proc.SetRect(rect);
+                CImageProc proc(image.get(), s.region.get());
+                proc.SetRect(s.rect);
                 std::unique_ptr<MCImage> result(op.run(proc));
                 const std::string what = std::string(op.name) + " " + Name(k) + " " + std::to_string(hd.lo) +
                                          ".." + std::to_string(hd.hi);
@@ -103,21 +99,7 @@ TEST(CImageProcRange, EveryOperationCopesWithHeadersThatDoNotBoundThePixels)
                 if (!op.selectionBound) continue;
                 const std::vector<uint8_t> after = Pixels(*result);
                 ASSERT_EQ(after.size(), before.size()) << what;
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                    {
-                        const size_t at = (size_t(y) * w + x) * Bytes(k);
-                        const bool free = rect.PtInRect(CPoint(x, y)) && mask[size_t(y) * w + x] == 255;
-                        if (!free)
-                        {
-                            ASSERT_EQ(0, std::memcmp(&after[at], &before[at], Bytes(k)))
-                                << what << " wrote (" << x << ", " << y << ")";
-                        }
-                        if (k == Kind::Rgba32)
-                        {
-                            ASSERT_EQ(after[at + 3], before[at + 3]) << what;
-                        }
-                    }
+                ASSERT_EQ(s.WrittenOutside(k, before, after), "") << what;
             }
             EXPECT_EQ(Pixels(*image), before) << "the source was written";
         }

@@ -58,47 +58,26 @@ const std::vector<Filter>& AllFilters()
     return filters;
 }
 
-const Kind kKinds[] = {Kind::Grey8,      Kind::Signed16, Kind::Unsigned16, Kind::Signed32,
-                       Kind::Unsigned32, Kind::Rgb24,    Kind::Rgba32};
 } // namespace
 
 TEST(CImageProc, EveryFilterWritesOnlyInsideTheSelectionAndTheRectangle)
 {
     // Full-range random pixels in every format, so the sanitizers also see the widest sums and spans.
-    const int w = 23, h = 19;
-    auto region = Disc(w, h, 8);
-    const std::vector<uint8_t> mask = MaskOf(*region, w, h);
-    const CRect rect(3, 2, 18, 15);
-    for (Kind k : kKinds)
+    const BoundedSelection s;
+    for (Kind k : kAllKinds)
     {
-        auto image = Random(k, w, h, 99 + unsigned(k));
+        auto image = Random(k, s.w, s.h, 99 + unsigned(k));
         const std::vector<uint8_t> before = Pixels(*image);
         for (const Filter& f : AllFilters())
         {
-            CImageProc proc(image.get(), region.get());
-            proc.SetRect(rect);
+            CImageProc proc(image.get(), s.region.get());
+            proc.SetRect(s.rect);
             std::unique_ptr<MCImage> result(f.run(proc));
             ASSERT_NE(result, nullptr) << f.name << " " << Name(k);
             const std::vector<uint8_t> after = Pixels(*result);
             ASSERT_EQ(after.size(), before.size());
             bool changed = false;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                {
-                    const size_t at = (size_t(y) * w + x) * Bytes(k);
-                    const bool free = rect.PtInRect(CPoint(x, y)) && mask[size_t(y) * w + x] == 255;
-                    if (!free)
-                    {
-                        ASSERT_EQ(0, std::memcmp(&after[at], &before[at], Bytes(k)))
-                            << f.name << " " << Name(k) << " wrote (" << x << ", " << y << ")";
-                    }
-                    else
-                        changed |= std::memcmp(&after[at], &before[at], Bytes(k)) != 0;
-                    if (k == Kind::Rgba32)
-                    {
-                        ASSERT_EQ(after[at + 3], before[at + 3]) << f.name << " fourth byte";
-                    }
-                }
+            ASSERT_EQ(s.WrittenOutside(k, before, after, &changed), "") << f.name << " " << Name(k);
             EXPECT_TRUE(changed) << f.name << " " << Name(k) << " changed nothing";
         }
         EXPECT_EQ(Pixels(*image), before) << "the source was written";

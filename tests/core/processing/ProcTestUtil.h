@@ -26,6 +26,9 @@ enum class Kind
     Rgba32
 };
 
+inline constexpr Kind kAllKinds[] = {Kind::Grey8,      Kind::Signed16, Kind::Unsigned16, Kind::Signed32,
+                                     Kind::Unsigned32, Kind::Rgb24,    Kind::Rgba32};
+
 inline const char* Name(Kind k)
 {
     static const char* names[] = {"Grey8",      "Signed16", "Unsigned16", "Signed32",
@@ -98,6 +101,13 @@ inline std::vector<uint8_t> Pixels(const MCImage& image)
     return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>{};
 }
 
+template <class T> int64_t Stored(const unsigned char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // Grey value at (x, y) as the kind reads it.
 inline int64_t Value(const MCImage& image, Kind k, int x, int y, int c = 0)
 {
@@ -105,29 +115,13 @@ inline int64_t Value(const MCImage& image, Kind k, int x, int y, int c = 0)
     switch (k)
     {
     case Kind::Signed16:
-    {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
+        return Stored<int16_t>(p);
     case Kind::Unsigned16:
-    {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
+        return Stored<uint16_t>(p);
     case Kind::Signed32:
-    {
-        int32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    }
+        return Stored<int32_t>(p);
     case Kind::Unsigned32:
-    {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    }
+        return Stored<uint32_t>(p);
     default:
         return *p;
     }
@@ -176,6 +170,36 @@ inline std::vector<uint8_t> MaskOf(const MCRegion& region, int w, int h)
             if (region.IsInsideRegion(x, y)) m[size_t(y) * w + x] = 255;
     return m;
 }
+
+// The frame, disc selection and rectangle the every-operation tests work in, and what an operation
+// wrote outside them.
+struct BoundedSelection
+{
+    static constexpr int w = 23, h = 19;
+    std::unique_ptr<MCRegion> region = Disc(w, h, 8);
+    std::vector<uint8_t> mask = MaskOf(*region, w, h);
+    CRect rect{3, 2, 18, 15};
+
+    // The first pixel whose bytes changed outside the selection or the rectangle ("wrote (x, y)"), or
+    // the first 32-bit colour pixel whose fourth byte changed ("fourth byte"); empty when there is none.
+    // `changedInside` tells whether any pixel inside changed.
+    std::string WrittenOutside(Kind k, const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                               bool* changedInside = nullptr) const
+    {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const size_t at = (size_t(y) * w + x) * Bytes(k);
+                const bool same = std::memcmp(&after[at], &before[at], Bytes(k)) == 0;
+                const bool free = rect.PtInRect(CPoint(x, y)) && mask[size_t(y) * w + x] == 255;
+                if (!free && !same) return "wrote (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                if (free && !same && changedInside) *changedInside = true;
+                if (k == Kind::Rgba32 && after[at + 3] != before[at + 3]) return "fourth byte";
+            }
+        return {};
+    }
+};
+
 inline std::unique_ptr<MCImage> Grey(const std::vector<uint8_t>& v, unsigned w, unsigned h)
 {
     return FromBytes(Kind::Grey8, v, w, h);

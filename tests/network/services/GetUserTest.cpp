@@ -39,12 +39,7 @@ MCNetJob* GetJob(int port, const char* study)
     return job;
 }
 
-MCServiceData RunGet(MCNetJob* job)
-{
-    MCServiceData record;
-    usertest::RunQueuedJob(job, "C-GET", record);
-    return record;
-}
+MCServiceData RunGet(MCNetJob* job) { return usertest::RunQueuedJob(job, "C-GET"); }
 } // namespace
 
 TEST(GetUser, AStudyRetrievedFromDcmqrscpIsFiledWithItsPixels)

@@ -1,6 +1,7 @@
 // The C-MOVE user against dcmqrscp: a study moved to this node's listener and filed, and a move
 // whose objects this node could not file failing although the peer went through with it.
 #include "DatabaseTestSupport.h"
+#include "PeerChecks.h"
 #include "DicomNetLib.h"
 #include "MCMoveSCU.h"
 #include "MCServiceCP.h"
@@ -52,12 +53,7 @@ MCNetJob* MoveJob(int port, const char* patient, const char* study)
     return job;
 }
 
-MCServiceData RunMove(MCNetJob* job)
-{
-    MCServiceData record;
-    usertest::RunQueuedJob(job, "C-MOVE", record);
-    return record;
-}
+MCServiceData RunMove(MCNetJob* job) { return usertest::RunQueuedJob(job, "C-MOVE"); }
 
 struct Study
 {
@@ -151,21 +147,6 @@ std::pair<std::string, std::string> PatientAndStudy(const std::string& path)
     return {out.substr(0, out.find('|')), out.substr(out.find('|') + 1)};
 }
 
-// dciodvfy's errors of each filed file that its source lacks, and every stored value the source held,
-// one failure a line (the shared checks of the writers).
-void CheckFiled(const std::string& manifestPath, const std::string& manifest)
-{
-    ASSERT_TRUE(testsupport::WriteWholeFile(manifestPath, manifest));
-    for (const char* script : {"dciodvfy_new_errors.py", "written_values_peer.py"})
-    {
-        const auto r = testsupport::Run(
-            {testsupport::kPython, std::string(QM_SOURCE_DIR "/tests/mac/viewer/files/") + script, manifestPath});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);)
-            ADD_FAILURE() << script << ": " << line;
-    }
-}
 } // namespace
 
 // Files other tools wrote, stored in dcmqrscp and fetched into this node's database by C-MOVE (to its
@@ -237,5 +218,5 @@ TEST(MoveUser, RetrievedCorpusObjectsAreFiledWithTheirSourcesValues)
                         "\tPixelData,MediaStorageSOPInstanceUID,SourceApplicationEntityTitle,fffcfffc\n";
         }
     }
-    CheckFiled(dir.File("manifest.txt"), manifest);
+    testsupport::ExpectWrittenCopiesPass(dir.File("manifest.txt"), manifest);
 }

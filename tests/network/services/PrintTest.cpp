@@ -49,12 +49,20 @@ constexpr const char* kHardcopyGrayscale = "1.2.840.10008.5.1.1.29";
 constexpr const char* kStoredPrint = "1.2.840.10008.5.1.1.27";
 } // namespace
 
-TEST(Print, AFourImageFilmIsPrintedAndFiledByTheServer)
+// A print test's log folder, a folder for its images, and an association time-out of 10 s, put back
+// to 60 s however the test ends.
+class Print : public ::testing::Test
 {
+  protected:
+    Print() { g_nTimeOut = 10; }
+    ~Print() override { g_nTimeOut = 60; }
     ScopedLogFolder logs;
-    g_nTimeOut = 10;
-    PrintServer server;
     TempDir dir;
+};
+
+TEST_F(Print, AFourImageFilmIsPrintedAndFiledByTheServer)
+{
+    PrintServer server;
     const auto images = GreyImages(dir, 4);
     auto files = Pointers(images);
     MCNGetPrintData settings;
@@ -70,15 +78,11 @@ TEST(Print, AFourImageFilmIsPrintedAndFiledByTheServer)
     for (int i = 0; i < 50 && server.StoredClasses() != expected; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(server.StoredClasses(), expected);
-    g_nTimeOut = 60;
 }
 
-TEST(Print, AFailureStatusFailsTheJob)
+TEST_F(Print, AFailureStatusFailsTheJob)
 {
-    ScopedLogFolder logs;
-    g_nTimeOut = 10;
     PrintServer server;
-    TempDir dir;
     const auto images = GreyImages(dir, 1);
     auto files = Pointers(images);
     MCNGetPrintData settings;
@@ -92,16 +96,12 @@ TEST(Print, AFailureStatusFailsTheJob)
         << record.GetLogMessage().GetString();
     // Nothing was printed.
     EXPECT_EQ(server.StoredClasses(), "");
-    g_nTimeOut = 60;
 }
 
-TEST(Print, APrinterThatNeverPrintsIsGivenUpAtTheDeadline)
+TEST_F(Print, APrinterThatNeverPrintsIsGivenUpAtTheDeadline)
 {
-    ScopedLogFolder logs;
-    g_nTimeOut = 10;
     DNL_SetPrintActionTimeOut(2);
     PrintServer server;
-    TempDir dir;
     const int port = nettest::FreePort();
     const std::string ready = dir.File("ready");
     testsupport::CommandResult proxy;
@@ -130,7 +130,6 @@ TEST(Print, APrinterThatNeverPrintsIsGivenUpAtTheDeadline)
     EXPECT_NE(record.GetLogMessage().Find("No N-ACTION-RSP came within 2 seconds"), -1)
         << record.GetLogMessage().GetString();
     DNL_SetPrintActionTimeOut(30);
-    g_nTimeOut = 60;
 }
 
 namespace
@@ -236,13 +235,10 @@ std::string ItemValue(MCNetFieldArray& box, unsigned short sequence, unsigned sh
 }
 } // namespace
 
-TEST(Print, AColourJobSendsColourImageBoxes)
+TEST_F(Print, AColourJobSendsColourImageBoxes)
 {
-    ScopedLogFolder logs;
-    g_nTimeOut = 10;
     DNL_SetEnablePrintSCP(true);
     FakePrinter printer;
-    TempDir dir;
     const auto images = GreyImages(dir, 2);
     auto files = Pointers(images);
     MCNGetPrintData settings;
@@ -267,5 +263,4 @@ TEST(Print, AColourJobSendsColourImageBoxes)
         const unsigned char* p = pixels->GetData();
         EXPECT_TRUE(p[0] == p[1] && p[1] == p[2] && p[300] == p[301] && p[301] == p[302]);
     }
-    g_nTimeOut = 60;
 }

@@ -66,11 +66,14 @@ class Node
     std::string Logs() const { return m_logs.Path(); }
 
     // Waits until every provider has ended, then retires their records as the application's
-    // timer does (which writes the service log rows). The provider records retired.
+    // timer does (which writes the service log rows). The provider records retired. A provider's record
+    // says "Disconnected" as soon as its socket is closed; the provider has ended only once it has left
+    // the pool, after its transcript is written and the log folder pruned.
     std::vector<MCServiceData> Retire()
     {
         std::vector<MCServiceData> retired;
-        for (int i = 0; i < 1000; ++i)
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10) * nettest::TimeScale();
+        while (std::chrono::steady_clock::now() < until)
         {
             unsigned long n = 0;
             MCServicePool::GetServiceDataSize(n);
@@ -80,7 +83,9 @@ class Node
             {
                 MCServiceData d;
                 if (!MCServicePool::GetServiceData(k, d)) continue;
-                if (d.GetConnectionStatus() == "Disconnected")
+                // A user's service belongs to the test, which may still hold it.
+                if (d.GetConnectionStatus() == "Disconnected" &&
+                    (d.GetRole() != "SCP" || MCServicePool::HasEnded(d.GetServiceID())))
                     done.push_back(d);
                 else
                     running = true;

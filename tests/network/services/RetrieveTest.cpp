@@ -533,11 +533,7 @@ TEST(Retrieve, MovedLosslessObjectsStayLosslessAndALossyCopyIsANewObject)
     nettest::Close(nettest::Connect(allPort, 5000));
     // A destination that takes JPEG Baseline alone for ultrasound multi-frames.
     const std::string cfg = config.File("baseline.cfg");
-    nettest::WriteFileBytes(cfg,
-                            "[[TransferSyntaxes]]\n[Baseline]\nTransferSyntax1 = 1.2.840.10008.1.2.4.50\n"
-                            "[[PresentationContexts]]\n[BaselineOnly]\n"
-                            "PresentationContext1 = 1.2.840.10008.5.1.4.1.1.3.1\\Baseline\n"
-                            "[[Profiles]]\n[Default]\nPresentationContexts = BaselineOnly\n");
+    WriteBaselineOnlyUltrasoundConfig(cfg);
     const int basePort = nettest::FreePort();
     const pid_t baselineOnly = nettest::Spawn({"storescp", "-xf", cfg, "Default", "-aet", "BASE", "-od",
                                                baseline.Path(), std::to_string(basePort)});

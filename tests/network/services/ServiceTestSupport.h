@@ -41,3 +41,13 @@ struct ScopedLogFolder
 
 // Every regular file below the folder, by path.
 std::vector<std::string> FilesBelow(const std::string& dir);
+
+// Writes a storescp configuration (`-xf path Default`) that takes ultrasound multi-frames in JPEG
+// Baseline alone and no other class: the destination that makes a sender recode or fail.
+inline void WriteBaselineOnlyUltrasoundConfig(const std::string& path)
+{
+    nettest::WriteFileBytes(path, "[[TransferSyntaxes]]\n[Baseline]\nTransferSyntax1 = 1.2.840.10008.1.2.4.50\n"
+                                  "[[PresentationContexts]]\n[BaselineOnly]\n"
+                                  "PresentationContext1 = 1.2.840.10008.5.1.4.1.1.3.1\\Baseline\n"
+                                  "[[Profiles]]\n[Default]\nPresentationContexts = BaselineOnly\n");
+}

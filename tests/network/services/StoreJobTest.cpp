@@ -6,6 +6,7 @@
 #include "MCStoreSCU.h"
 #include "ServiceTestSupport.h"
 #include "TlsTestSupport.h"
+#include "TransferSyntaxUIDs.h"
 #include "UserTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,12 @@
 
 namespace fs = std::filesystem;
 using usertest::NodeEntry;
+using namespace TransferSyntaxUID;
 
 namespace
 {
 constexpr const char* kCT = "1.2.840.10008.5.1.4.1.1.2";
 constexpr const char* kUSMulti = "1.2.840.10008.5.1.4.1.1.3.1";
-constexpr const char* kExplicit = "1.2.840.10008.1.2.1";
-constexpr const char* kImplicit = "1.2.840.10008.1.2";
-constexpr const char* kBaseline = "1.2.840.10008.1.2.4.50";
-constexpr const char* kLossless = "1.2.840.10008.1.2.4.70";
 
 MCNetFile Entry(const char* sopClass, const char* syntax, const std::string& path = {})
 {
@@ -100,25 +98,25 @@ std::string ReceivedFile(const std::string& folder, const std::string& sopInstan
 TEST(StoreJobs, ContextRuleOwnSyntaxPerClassAndBaselineAloneForUltrasound)
 {
     std::vector<MCNetFile> files;
-    files.push_back(Entry(kCT, kLossless));
+    files.push_back(Entry(kCT, kJpegLossless));
     for (int i = 0; i < 9; ++i)
-        files.push_back(Entry(kCT, i % 2 ? kExplicit : kImplicit));
+        files.push_back(Entry(kCT, i % 2 ? kExplicitLittle : kImplicitLittle));
     files.push_back(Entry(kUSMulti, "1.2.840.10008.1.2.5"));
-    files.push_back(Entry(kUSMulti, kExplicit));
+    files.push_back(Entry(kUSMulti, kExplicitLittle));
     files.push_back(
-        Entry("1.2.840.10008.5.1.4.1.1.3", kBaseline)); // retired US multi-frame, already Baseline
-    files.push_back(Entry("1.2.840.10008.5.1.4.1.1.6.1", kExplicit)); // single-frame US: no Baseline
+        Entry("1.2.840.10008.5.1.4.1.1.3", kJpegBaseline)); // retired US multi-frame, already Baseline
+    files.push_back(Entry("1.2.840.10008.5.1.4.1.1.6.1", kExplicitLittle)); // single-frame US: no Baseline
 
     std::vector<MCPresentationContext> contexts;
     MCStoreSCU::AddContexts(contexts, files, false);
     // JPEG Baseline shares no context with a syntax that keeps the object, or the peer could pick it
     // over them.
     ASSERT_EQ(contexts.size(), 5u);
-    const std::vector<std::vector<std::string>> expected = {{kLossless, kExplicit, kImplicit},
-                                                            {"1.2.840.10008.1.2.5", kExplicit, kImplicit},
-                                                            {kBaseline},
-                                                            {kBaseline, kExplicit, kImplicit},
-                                                            {kExplicit, kImplicit}};
+    const std::vector<std::vector<std::string>> expected = {{kJpegLossless, kExplicitLittle, kImplicitLittle},
+                                                            {"1.2.840.10008.1.2.5", kExplicitLittle, kImplicitLittle},
+                                                            {kJpegBaseline},
+                                                            {kJpegBaseline, kExplicitLittle, kImplicitLittle},
+                                                            {kExplicitLittle, kImplicitLittle}};
     for (size_t i = 0; i < contexts.size(); ++i)
     {
         EXPECT_EQ(contexts[i].m_nID, 2 * i + 1);
@@ -127,11 +125,11 @@ TEST(StoreJobs, ContextRuleOwnSyntaxPerClassAndBaselineAloneForUltrasound)
 
     // The JPEG 2000 lossless choice of an immediate send goes to the non-ultrasound classes only.
     std::vector<MCPresentationContext> j2k;
-    MCStoreSCU::AddContexts(j2k, {Entry(kCT, kExplicit), Entry(kUSMulti, kExplicit)}, true);
+    MCStoreSCU::AddContexts(j2k, {Entry(kCT, kExplicitLittle), Entry(kUSMulti, kExplicitLittle)}, true);
     ASSERT_EQ(j2k.size(), 3u);
-    EXPECT_EQ(Syntaxes(j2k[0]), (std::vector<std::string>{"1.2.840.10008.1.2.4.90", kExplicit, kImplicit}));
-    EXPECT_EQ(Syntaxes(j2k[1]), (std::vector<std::string>{kExplicit, kImplicit}));
-    EXPECT_EQ(Syntaxes(j2k[2]), (std::vector<std::string>{kBaseline}));
+    EXPECT_EQ(Syntaxes(j2k[0]), (std::vector<std::string>{"1.2.840.10008.1.2.4.90", kExplicitLittle, kImplicitLittle}));
+    EXPECT_EQ(Syntaxes(j2k[1]), (std::vector<std::string>{kExplicitLittle, kImplicitLittle}));
+    EXPECT_EQ(Syntaxes(j2k[2]), (std::vector<std::string>{kJpegBaseline}));
 }
 
 TEST(StoreJobs, AddFilesQueuesAJobWithTheNodesTLSFlagAndOwnsTheFiles)
@@ -144,8 +142,8 @@ TEST(StoreJobs, AddFilesQueuesAJobWithTheNodesTLSFlagAndOwnsTheFiles)
     DNL_GetAllNetJobs(jobs);
     EXPECT_TRUE(jobs.empty());
 
-    std::vector<MCNetFile> files = {Entry(kCT, kExplicit, "/nowhere/a.dcm"),
-                                    Entry(kCT, kExplicit, "/nowhere/b.dcm")};
+    std::vector<MCNetFile> files = {Entry(kCT, kExplicitLittle, "/nowhere/a.dcm"),
+                                    Entry(kCT, kExplicitLittle, "/nowhere/b.dcm")};
     files[0].m_pFile = new CDicomFile; // handed over: released when the queued job is deleted
     ASSERT_TRUE(DNL_AddFilesToNetJob(node, files));
     EXPECT_EQ(files[0].m_pFile, nullptr);
@@ -193,7 +191,7 @@ TEST(StoreJobs, SlotsPerKindAndTheHeadBlocksUnlessItsKindIsUnknown)
 
     // A job of no known kind at the head is dropped; the one behind it starts next.
     auto* odd = job(7);
-    odd->m_vFiles.push_back(Entry(kCT, kExplicit));
+    odd->m_vFiles.push_back(Entry(kCT, kExplicitLittle));
     odd->m_vFiles[0].m_pFile = new CDicomFile;
     DNL_AddNetJob(odd);
     DNL_AddNetJob(job(MCNetJob::kStore));
@@ -232,12 +230,7 @@ struct Sources
 };
 
 // Runs one queued job to its end; its service record.
-MCServiceData RunJob(MCNetJob* job)
-{
-    MCServiceData record;
-    usertest::RunQueuedJob(job, "C-STORE", record);
-    return record;
-}
+MCServiceData RunJob(MCNetJob* job) { return usertest::RunQueuedJob(job, "C-STORE"); }
 } // namespace
 
 TEST(StoreJobs, QueuedSendToStorescpArrivesWithTheSourcesPixels)
@@ -268,11 +261,7 @@ TEST(StoreJobs, QueuedSendToStorescpArrivesWithTheSourcesPixels)
     // object that says so; the 12-bit one cannot and fails, and so do the classes it refused.
     testsupport::TempDir received, config;
     const std::string cfg = config.File("baseline.cfg");
-    nettest::WriteFileBytes(cfg,
-                            "[[TransferSyntaxes]]\n[Baseline]\nTransferSyntax1 = 1.2.840.10008.1.2.4.50\n"
-                            "[[PresentationContexts]]\n[BaselineOnly]\n"
-                            "PresentationContext1 = 1.2.840.10008.5.1.4.1.1.3.1\\Baseline\n"
-                            "[[Profiles]]\n[Default]\nPresentationContexts = BaselineOnly\n");
+    WriteBaselineOnlyUltrasoundConfig(cfg);
     usertest::Peer scp;
     ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-xf", cfg, "Default", "-od", received.Path()}));
     const MCServiceData record = RunJob(sources.Job("STORE", scp.port, false));
@@ -284,7 +273,7 @@ TEST(StoreJobs, QueuedSendToStorescpArrivesWithTheSourcesPixels)
     ASSERT_EQ(files.size(), 1u) << log;
     EXPECT_NE(SopOf(files[0]), "1.2.3.8");
     const std::string result = ComparePixels(sources.paths[2], files[0]);
-    EXPECT_EQ(result.substr(result.find('\n') + 1), std::string(kBaseline) + "\n01\n") << result;
+    EXPECT_EQ(result.substr(result.find('\n') + 1), std::string(kJpegBaseline) + "\n01\n") << result;
     const double mean = result.rfind("mean ", 0) == 0 ? std::stod(result.substr(5)) : 0.0;
     EXPECT_LT(mean, 3.0) << result;
 }
@@ -372,7 +361,7 @@ TEST(StoreJobs, FilesGivenByPathAreReadAndSentOneByOne)
     CCStoreData missing;
     missing.m_strFilePath = "/nonexistent/file.dcm";
     missing.m_strSOPClassUID = kCT;
-    std::vector<MCNetFile> forContexts = {Entry(kCT, kExplicit), Entry(kUSMulti, kExplicit)};
+    std::vector<MCNetFile> forContexts = {Entry(kCT, kExplicitLittle), Entry(kUSMulti, kExplicitLittle)};
     std::vector<MCPresentationContext> contexts;
     MCStoreSCU::AddContexts(contexts, forContexts, false);
     {
@@ -405,7 +394,7 @@ TEST(StoreJobs, CompressedSourcesGoOutDecodedToAnUncompressedOnlyPeer)
     {
         const std::string file = ReceivedFile(received.Path(), SopOf(source));
         ASSERT_FALSE(file.empty()) << source;
-        EXPECT_EQ(ComparePixels(source, file), std::string("equal\n") + kExplicit + "\n-\n") << source;
+        EXPECT_EQ(ComparePixels(source, file), std::string("equal\n") + kExplicitLittle + "\n-\n") << source;
     }
 }
 
@@ -426,7 +415,7 @@ TEST(StoreJobs, YbrFullRunLengthGoesOutDecodedWithItsSamplesAndColourModel)
     EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
     const std::string file = ReceivedFile(received.Path(), SopOf(source));
     ASSERT_FALSE(file.empty());
-    EXPECT_EQ(ComparePixels(source, file), std::string("equal\n") + kExplicit + "\n-\n");
+    EXPECT_EQ(ComparePixels(source, file), std::string("equal\n") + kExplicitLittle + "\n-\n");
     EXPECT_EQ(
         dbtest::Python("import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).PhotometricInterpretation)\n",
                        {file}),

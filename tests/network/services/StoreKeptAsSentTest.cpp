@@ -3,6 +3,7 @@
 // names the syntax it arrived in, the sender and the object, and whose data set holds the very bytes
 // storescp received, so dcmdump shows the same data set for both.
 #include "DatabaseTestSupport.h"
+#include "PeerChecks.h"
 #include "ProviderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -213,15 +214,5 @@ TEST(StoreKeptAsSent, FiledObjectsAddNoVerifierErrorAndKeepTheSourcesValues)
         manifest += it->second + "\tfiled\t" + path +
                     "\tPixelData,MediaStorageSOPInstanceUID,SourceApplicationEntityTitle,fffcfffc\n";
     }
-    const std::string listing = sources.Path() + "/manifest.txt";
-    ASSERT_TRUE(testsupport::WriteWholeFile(listing, manifest));
-    for (const char* script : {"dciodvfy_new_errors.py", "written_values_peer.py"})
-    {
-        const auto r = testsupport::Run(
-            {testsupport::kPython, std::string(QM_SOURCE_DIR "/tests/mac/viewer/files/") + script, listing});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);)
-            ADD_FAILURE() << script << ": " << line;
-    }
+    testsupport::ExpectWrittenCopiesPass(sources.Path() + "/manifest.txt", manifest);
 }

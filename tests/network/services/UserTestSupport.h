@@ -134,6 +134,15 @@ inline void RunQueuedJob(MCNetJob* job, const char* service, MCServiceData& reco
     ASSERT_TRUE(LastRecord(service, "SCU", record));
 }
 
+// The same, giving the record; an empty one when the job did not end or left none (that failure is
+// reported).
+inline MCServiceData RunQueuedJob(MCNetJob* job, const char* service, int seconds = 60)
+{
+    MCServiceData record;
+    RunQueuedJob(job, service, record, seconds);
+    return record;
+}
+
 // dcmqrscp serving one archive AE title ("ARCHIVE") from a fresh store, with this node
 // ("QMTEST" at moveDestinationPort) as the only known move destination, filled by storescu.
 struct QRArchive

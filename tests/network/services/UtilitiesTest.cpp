@@ -2,6 +2,7 @@
 // DICOMDIR creation and the dump replay.
 #include "ByteWriter.h"
 #include "DatabaseTestSupport.h"
+#include "PeerChecks.h"
 #include "DcmtkDump.h"
 #include "DicomNetSettings.h"
 #include "DicomNetUtilities.h"
@@ -371,19 +372,7 @@ TEST(FileConversion, CorpusFilesConvertedInPlaceAddNoVerifierErrorAndKeepTheirVa
     for (const auto& [list, scripts] :
          {std::pair<std::string, std::vector<const char*>>{manifest, {"dciodvfy_new_errors.py", "written_values_peer.py"}},
           {lossyManifest, {"dciodvfy_new_errors.py"}}})
-    {
-        const std::string listing = dir.File("manifest" + std::to_string(n++) + ".txt");
-        ASSERT_TRUE(testsupport::WriteWholeFile(listing, list));
-        for (const char* script : scripts)
-        {
-            const auto r = testsupport::Run(
-                {testsupport::kPython, std::string(QM_SOURCE_DIR "/tests/mac/viewer/files/") + script, listing});
-            EXPECT_EQ(r.exitCode, 0) << r.err;
-            std::istringstream lines(r.out);
-            for (std::string line; std::getline(lines, line);)
-                ADD_FAILURE() << script << ": " << line;
-        }
-    }
+        testsupport::ExpectWrittenCopiesPass(dir.File("manifest" + std::to_string(n++) + ".txt"), list, scripts);
 }
 
 TEST(FileConversion, DicomdirForAFolder)
@@ -528,15 +517,5 @@ TEST(DumpFileAnalyzer, ReplayedCorpusObjectsAddNoVerifierErrorAndKeepTheirValues
         ASSERT_FALSE(filed.empty()) << sources[i];
         manifest += sources[i] + "\treplay filed\t" + filed + changed;
     }
-    const std::string listing = work.File("manifest.txt");
-    ASSERT_TRUE(testsupport::WriteWholeFile(listing, manifest));
-    for (const char* script : {"dciodvfy_new_errors.py", "written_values_peer.py"})
-    {
-        const auto r = testsupport::Run(
-            {testsupport::kPython, std::string(QM_SOURCE_DIR "/tests/mac/viewer/files/") + script, listing});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);)
-            ADD_FAILURE() << script << ": " << line;
-    }
+    testsupport::ExpectWrittenCopiesPass(work.File("manifest.txt"), manifest);
 }

@@ -32,6 +32,19 @@ class Target : public NSObject, public NSRegisteredActionTarget<Target>
 const NSActionRegistration<Target> s_first{{"onOpen:", &Target::onOpen}};
 const NSActionRegistration<Target> s_second{{"onClose:", &Target::onClose}};
 
+// Items whose commands differ only by a value share one member taking it.
+class ScopedTarget : public NSObject, public NSRegisteredActionTarget<ScopedTarget>
+{
+  public:
+    void copy(int scope, bool anonymize) { sent.push_back({scope, anonymize}); }
+    std::vector<std::pair<int, bool>> sent;
+};
+
+const NSActionRegistration<ScopedTarget> s_scoped{
+    NS_ACTION_WITH(ScopedTarget, onCopySeries, copy, 1, false),
+    NS_ACTION_WITH(ScopedTarget, onAnonymizeAndCopyStudy, copy, 2, true),
+};
+
 struct DelegateScope
 {
     explicit DelegateScope(NSObject* target) { NSApp->setDelegate(target); }
@@ -165,6 +178,19 @@ TEST(NSMenuTest, ValidationBeforeShowingAsksTheTargetAndClicksReachRegisteredMem
     emit menu.qMenu()->aboutToShow();
     EXPECT_TRUE(refused->isEnabled());
     EXPECT_EQ(NSActionRegistry<Target>::shared().names(), (QStringList{QStringLiteral("onClose:"), QStringLiteral("onOpen:")}));
+}
+
+TEST(NSMenuTest, ItemsSharingAMemberReachItWithTheirOwnValues)
+{
+    ScopedTarget target;
+    NSMenu menu(QStringLiteral("File"));
+    for (const char* action : {"onCopySeries:", "onAnonymizeAndCopyStudy:"})
+        menu.addItemWithTitle(QString::fromLatin1(action), QString::fromLatin1(action), {})->setTarget(&target);
+    EXPECT_TRUE(menu.performActionForItemAtIndex(1));
+    EXPECT_TRUE(menu.performActionForItemAtIndex(0));
+    EXPECT_EQ(target.sent, (std::vector<std::pair<int, bool>>{{2, true}, {1, false}}));
+    EXPECT_EQ(NSActionRegistry<ScopedTarget>::shared().names(),
+              (QStringList{QStringLiteral("onAnonymizeAndCopyStudy:"), QStringLiteral("onCopySeries:")}));
 }
 
 TEST(NSMenuTest, TheMainMenuShowsInAMenuBarThatFollowsItsChanges)

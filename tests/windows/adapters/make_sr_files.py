@@ -16,7 +16,7 @@ from pydicom.sequence import Sequence
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import new_instance  # noqa: E402
+from dicom_fixtures import grey_pixels, new_instance, set_values  # noqa: E402
 
 COMPREHENSIVE_SR = "1.2.840.10008.5.1.4.1.1.88.33"
 
@@ -41,22 +41,11 @@ def item(value_type, name, **values):
 
 def base(patient_name):
     ds = new_instance(COMPREHENSIVE_SR)
-    ds.SpecificCharacterSet = "ISO_IR 100"
-    ds.StudyDate = "20240102"
-    ds.StudyTime = "030405"
-    ds.AccessionNumber = ""
-    ds.Modality = "SR"
-    ds.ManufacturerModelName = "Model 7"
-    ds.PatientName = patient_name
-    ds.PatientID = ""
-    ds.PatientBirthDate = ""
-    ds.PatientSex = ""
-    ds.StudyInstanceUID = "1.2.3.4"
-    ds.SeriesInstanceUID = generate_uid()
-    ds.StudyID = "S1"
-    ds.SeriesNumber = 1
-    ds.InstanceNumber = 1
-    ds.ValueType = "CONTAINER"
+    set_values(ds, SpecificCharacterSet="ISO_IR 100", StudyDate="20240102", StudyTime="030405",
+               AccessionNumber="", Modality="SR", ManufacturerModelName="Model 7", PatientName=patient_name,
+               PatientID="", PatientBirthDate="", PatientSex="", StudyInstanceUID="1.2.3.4",
+               SeriesInstanceUID=generate_uid(), StudyID="S1", SeriesNumber=1, InstanceNumber=1,
+               ValueType="CONTAINER")
     ds.ConceptNameCodeSequence = Sequence([code("11528-7", "Radiology Report", "LN")])
     ds.ContinuityOfContent = "SEPARATE"
     ds.CompletionFlag = "COMPLETE"
@@ -72,13 +61,7 @@ def report(path, modality="SR", series=None, number=1):
         # Files of one series, as pictures: the folder loader gathers images.
         ds.SeriesInstanceUID = series
         ds.SOPClassUID = ds.file_meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
-        ds.Rows = ds.Columns = 4
-        ds.SamplesPerPixel = 1
-        ds.PhotometricInterpretation = "MONOCHROME2"
-        ds.BitsAllocated = ds.BitsStored = 8
-        ds.HighBit = 7
-        ds.PixelRepresentation = 0
-        ds.PixelData = bytes(range(16))
+        grey_pixels(ds, 4, 4, 8, bytes(range(16)))
     unit = code("mm", "millimeter", "UCUM")
     measured = Dataset()
     measured.NumericValue = "12.5"

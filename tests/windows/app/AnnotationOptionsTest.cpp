@@ -92,49 +92,48 @@ TEST(AnnotationFontSetupCommand, EditsColoursFontsAndFactorsAndRefusesAFactorOut
             f.lfHeight = -19; // 14 points at 96 pixels per inch
             return IDOK;
         };
-        driver.AnswerModal(
-            [&](CDialog& d)
-            {
-                auto& e = static_cast<CDlgAnnotationFontSetup&>(d);
-                // Fresh options.
-                EXPECT_EQ(Text(d, 7025), "Verdana");
-                EXPECT_EQ(Text(d, 7024), "Verdana");
-                EXPECT_EQ(e.m_fontAnnotationSample.Spec().face, u"Verdana");
-                EXPECT_EQ(e.m_fontAnnotationSample.Spec().height, -13);
-                EXPECT_EQ(e.m_btnAnnotationColor.m_crColor, 0x0080FFu);
-                EXPECT_EQ(e.m_btnROIColor.m_crColor, 0xFFE0A4u);
-                EXPECT_EQ(e.m_btnOverlayColor.m_crColor, 0xFF80FFu);
-                EXPECT_EQ(Text(d, 7027), "40");
-                EXPECT_EQ(Text(d, 7028), "40");
-                EXPECT_EQ(Text(d, 7026), "1");
-                // The line width's arrows stop at 3 and at 1, the factors' at 80.
-                Spin(d, 6008, true, 5);
-                EXPECT_EQ(Text(d, 7026), "3");
-                Spin(d, 6008, false, 5);
-                EXPECT_EQ(Text(d, 7026), "1");
-                Spin(d, 6008, true, 1);
-                Spin(d, 6010, true, 50);
-                EXPECT_EQ(Text(d, 7028), "80");
-                // The label beside a colour chooses it as its button does.
-                Press(d, 2015);
-                EXPECT_EQ(e.m_btnPolylineColor.m_crColor, RGB(1, 2, 3));
-                Press(d, 8039);
-                ASSERT_EQ(driver.fontRequests.size(), 1u);
-                EXPECT_EQ(driver.fontRequests[0].font.lfHeight, -16);
-                EXPECT_EQ(CString(driver.fontRequests[0].font.lfFaceName), u"Verdana");
-                EXPECT_EQ(Text(d, 7025), "Arial");
-                EXPECT_EQ(e.m_fontAnnotationSample.Spec().weight, 700);
-                EXPECT_EQ(e.m_fontAnnotationSample.Spec().height, -13);
-                // 90 is refused with the range prompt and the dialog stays.
-                SetText(d, 7027, "90");
-                Press(d, IDOK);
-                EXPECT_TRUE(d.IsModal());
-                ASSERT_EQ(driver.messages.size(), 1u);
-                EXPECT_EQ(driver.messages[0].text, u"Please enter an integer between 12 and 80.");
-                EXPECT_EQ(g_pUserOptions->m_clrPolyline, 33023u);
-                SetText(d, 7027, "55");
-                Press(d, IDOK);
-            });
+        auto check = [&](CDlgAnnotationFontSetup& e)
+        {
+            // Fresh options.
+            EXPECT_EQ(Text(e, 7025), "Verdana");
+            EXPECT_EQ(Text(e, 7024), "Verdana");
+            EXPECT_EQ(e.m_fontAnnotationSample.Spec().face, u"Verdana");
+            EXPECT_EQ(e.m_fontAnnotationSample.Spec().height, -13);
+            EXPECT_EQ(e.m_btnAnnotationColor.m_crColor, 0x0080FFu);
+            EXPECT_EQ(e.m_btnROIColor.m_crColor, 0xFFE0A4u);
+            EXPECT_EQ(e.m_btnOverlayColor.m_crColor, 0xFF80FFu);
+            EXPECT_EQ(Text(e, 7027), "40");
+            EXPECT_EQ(Text(e, 7028), "40");
+            EXPECT_EQ(Text(e, 7026), "1");
+            // The line width's arrows stop at 3 and at 1, the factors' at 80.
+            Spin(e, 6008, true, 5);
+            EXPECT_EQ(Text(e, 7026), "3");
+            Spin(e, 6008, false, 5);
+            EXPECT_EQ(Text(e, 7026), "1");
+            Spin(e, 6008, true, 1);
+            Spin(e, 6010, true, 50);
+            EXPECT_EQ(Text(e, 7028), "80");
+            // The label beside a colour chooses it as its button does.
+            Press(e, 2015);
+            EXPECT_EQ(e.m_btnPolylineColor.m_crColor, RGB(1, 2, 3));
+            Press(e, 8039);
+            ASSERT_EQ(driver.fontRequests.size(), 1u);
+            EXPECT_EQ(driver.fontRequests[0].font.lfHeight, -16);
+            EXPECT_EQ(CString(driver.fontRequests[0].font.lfFaceName), u"Verdana");
+            EXPECT_EQ(Text(e, 7025), "Arial");
+            EXPECT_EQ(e.m_fontAnnotationSample.Spec().weight, 700);
+            EXPECT_EQ(e.m_fontAnnotationSample.Spec().height, -13);
+            // 90 is refused with the range prompt and the dialog stays.
+            SetText(e, 7027, "90");
+            Press(e, IDOK);
+            EXPECT_TRUE(e.IsModal());
+            ASSERT_EQ(driver.messages.size(), 1u);
+            EXPECT_EQ(driver.messages[0].text, u"Please enter an integer between 12 and 80.");
+            EXPECT_EQ(g_pUserOptions->m_clrPolyline, 33023u);
+            SetText(e, 7027, "55");
+            Press(e, IDOK);
+        };
+        AnswerModalAs(driver, check);
         app.GetMainFrame()->RunCommand(ID_ANNOTATION_FONT_SETUP);
         const CUserOptions& o = *g_pUserOptions;
         EXPECT_EQ(o.m_clrPolyline, RGB(1, 2, 3));
@@ -259,33 +258,31 @@ TEST(DefaultAnnotationsCommand, TagListPicksFromTheDictionaryAndFirstOkWritesThe
     {
         CKelmoDicomApp app;
         ASSERT_TRUE(app.InitInstance({}));
-        driver.AnswerModal(
-            [&](CDialog& d)
+        auto check = [&](CDlgDefaultAnnotations& e)
+        {
+            e.m_list.SetItemState(4, LVIS_SELECTED, LVIS_SELECTED);
+            // The browser opens on the row's element and hands back the one chosen there.
+            auto browse = [&](MCDlgTagDictionary& browser)
             {
-                auto& e = static_cast<CDlgDefaultAnnotations&>(d);
-                e.m_list.SetItemState(4, LVIS_SELECTED, LVIS_SELECTED);
-                // The browser opens on the row's element and hands back the one chosen there.
-                driver.AnswerModal(
-                    [&](CDialog& b)
-                    {
-                        auto& browser = static_cast<MCDlgTagDictionary&>(b);
-                        const int row = browser.m_list.GetNextItem(-1, LVNI_SELECTED);
-                        ASSERT_GE(row, 0);
-                        EXPECT_EQ(browser.m_list.GetItemText(row, 2), u"KVP");
-                        qobject_cast<QLineEdit*>(b.GetDlgItem(2715)->GetWidget())->setText("modality");
-                        b.SendMessage(WM_COMMAND, MAKELONG(2715, EN_CHANGE), 0);
-                        // The search runs on from the selected row.
-                        browser.m_list.SetItemState(-1, 0, LVIS_SELECTED);
-                        Press(b, 3365);
-                        EXPECT_EQ(browser.m_list.GetItemText(browser.m_list.GetNextItem(-1, LVNI_SELECTED), 2),
-                                  u"Modality");
-                        Press(b, IDOK);
-                    });
-                Press(d, 8045);
-                EXPECT_EQ(e.m_list.GetItemText(4, 2), u"0008");
-                EXPECT_EQ(e.m_list.GetItemText(4, 3), u"0060");
-                Press(d, IDOK);
-            });
+                const int row = browser.m_list.GetNextItem(-1, LVNI_SELECTED);
+                ASSERT_GE(row, 0);
+                EXPECT_EQ(browser.m_list.GetItemText(row, 2), u"KVP");
+                qobject_cast<QLineEdit*>(browser.GetDlgItem(2715)->GetWidget())->setText("modality");
+                browser.SendMessage(WM_COMMAND, MAKELONG(2715, EN_CHANGE), 0);
+                // The search runs on from the selected row.
+                browser.m_list.SetItemState(-1, 0, LVIS_SELECTED);
+                Press(browser, 3365);
+                EXPECT_EQ(browser.m_list.GetItemText(browser.m_list.GetNextItem(-1, LVNI_SELECTED), 2),
+                          u"Modality");
+                Press(browser, IDOK);
+            };
+            AnswerModalAs(driver, browse);
+            Press(e, 8045);
+            EXPECT_EQ(e.m_list.GetItemText(4, 2), u"0008");
+            EXPECT_EQ(e.m_list.GetItemText(4, 3), u"0060");
+            Press(e, IDOK);
+        };
+        AnswerModalAs(driver, check);
         app.GetMainFrame()->RunCommand(ID_DEFAULT_ANNOTATIONS);
         app.ExitInstance();
     }

@@ -278,14 +278,10 @@ TEST_F(TarnwickFilters, AFilteredColourFrameIsDrawnFiltered)
     QProcess maker;
     maker.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
 import sys, numpy as np
-from pydicom.dataset import FileDataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
-meta = FileMetaDataset()
-meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
-meta.MediaStorageSOPInstanceUID = generate_uid()
-meta.TransferSyntaxUID = ExplicitVRLittleEndian
-ds = FileDataset(sys.argv[1], {}, file_meta=meta, preamble=b"\0" * 128)
-ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
+from pydicom.uid import generate_uid
+sys.path.insert(0, sys.argv[2])
+from dicom_fixtures import new_instance
+ds = new_instance(path=sys.argv[1])
 ds.PatientName, ds.PatientID, ds.Modality = "Colour^Filter", "C1", "OT"
 ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
 ds.Rows = ds.Columns = 48
@@ -297,7 +293,7 @@ ds.PixelData = np.dstack([checker, (x * 5).astype(np.uint8), (255 - checker)]).t
 ds.is_little_endian, ds.is_implicit_VR = True, False
 ds.save_as(sys.argv[1], write_like_original=False)
 )"),
-                                                     path});
+                                                     path, QStringLiteral(QM_SOURCE_DIR "/tests")});
     ASSERT_TRUE(maker.waitForFinished(60000));
     ASSERT_EQ(maker.exitCode(), 0) << maker.readAllStandardError().toStdString();
 

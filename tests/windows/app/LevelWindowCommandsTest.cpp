@@ -12,6 +12,7 @@
 #include "LevelWindowFile.h"
 #include "QtConvert.h"
 #include "ShellFolders.h"
+#include "ShellTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,12 +88,15 @@ QString Box(CMainFrame& frame, int id)
 {
     return qobject_cast<QLineEdit*>(frame.m_dlgLevelWindow.GetDlgItem(id)->GetWidget())->text();
 }
+
+// A private profile, the driver and the process-wide state put back, for each test.
+class TarnwickLevelWindow : public ShellScope
+{
+};
 } // namespace
 
-TEST(TarnwickLevelWindow, BuiltInPresetsFillTheMenuWithoutMakingAFile)
+TEST_F(TarnwickLevelWindow, BuiltInPresetsFillTheMenuWithoutMakingAFile)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame& frame = *app.GetMainFrame();
@@ -131,10 +135,8 @@ TEST(TarnwickLevelWindow, BuiltInPresetsFillTheMenuWithoutMakingAFile)
     app.ExitInstance();
 }
 
-TEST(TarnwickLevelWindow, PresetsFromTheFileApplyToARescaledCT)
+TEST_F(TarnwickLevelWindow, PresetsFromTheFileApplyToARescaledCT)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
     // A file in lower-case magic words with the misspelt lung preset.
     std::vector<uint8_t> bytes = WriteLevelWindows(std::vector<LEVELWINDOW>{
         MakeLevelWindow(u"CT - Lang", -600, 1600), MakeLevelWindow(u"Soft", 40, 400)});
@@ -176,10 +178,8 @@ TEST(TarnwickLevelWindow, PresetsFromTheFileApplyToARescaledCT)
     app.ExitInstance();
 }
 
-TEST(TarnwickLevelWindow, PresetEditorChangesMenuAndFileOnlyOnOk)
+TEST_F(TarnwickLevelWindow, PresetEditorChangesMenuAndFileOnlyOnOk)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame& frame = *app.GetMainFrame();

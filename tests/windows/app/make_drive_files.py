@@ -14,7 +14,7 @@ from pydicom.fileset import FileSet
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import grey_image, new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance, set_values  # noqa: E402
 
 out = sys.argv[1]
 study, series = generate_uid(), generate_uid()
@@ -22,17 +22,9 @@ study, series = generate_uid(), generate_uid()
 
 def image(number):
     ds = new_instance()
-    ds.PatientName = "Disc^Test"
-    ds.PatientID = "D1"
-    ds.StudyInstanceUID = study
-    ds.SeriesInstanceUID = series
-    ds.StudyDate = "20240301"
-    ds.StudyTime = "101010"
-    ds.StudyID = "1"
-    ds.AccessionNumber = ""
-    ds.Modality = "OT"
-    ds.SeriesNumber = 1
-    ds.InstanceNumber = number
+    set_values(ds, PatientName="Disc^Test", PatientID="D1", StudyInstanceUID=study, SeriesInstanceUID=series,
+               StudyDate="20240301", StudyTime="101010", StudyID="1", AccessionNumber="", Modality="OT",
+               SeriesNumber=1, InstanceNumber=number)
     grey_image(ds, 16, 16, 8)
     ds.PixelData = np.full((16, 16), 40 * number, dtype=np.uint8).tobytes()
     ds.is_little_endian, ds.is_implicit_VR = True, False

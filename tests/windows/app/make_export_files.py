@@ -11,7 +11,7 @@ import numpy as np
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import grey_image, new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance, set_values  # noqa: E402
 
 out = sys.argv[1]
 study, series = generate_uid(), generate_uid()
@@ -19,16 +19,9 @@ study, series = generate_uid(), generate_uid()
 
 def write(name, frames, number):
     ds = new_instance()
-    ds.SpecificCharacterSet = "ISO_IR 100"
-    ds.PatientName = "Export^Test"
-    ds.PatientID = "E1"
-    ds.StudyInstanceUID = study
-    ds.SeriesInstanceUID = series
-    ds.StudyDate = "20240102"
-    ds.StudyID = "9"
-    ds.Modality = "OT"
-    ds.SeriesNumber = 1
-    ds.InstanceNumber = number
+    set_values(ds, SpecificCharacterSet="ISO_IR 100", PatientName="Export^Test", PatientID="E1",
+               StudyInstanceUID=study, SeriesInstanceUID=series, StudyDate="20240102", StudyID="9",
+               Modality="OT", SeriesNumber=1, InstanceNumber=number)
     grey_image(ds, 30, 40, 8)
     pixels = np.zeros((frames, 30, 40), dtype=np.uint8)
     for f in range(frames):

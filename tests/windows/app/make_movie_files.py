@@ -20,20 +20,15 @@ from pydicom.filebase import DicomBytesIO
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import grey_image, new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance, set_values  # noqa: E402
 
 out = sys.argv[1]
 
 
 def grey_file(path, frames, rows, columns):
     ds = new_instance()
-    ds.PatientName = "Movie^Test"
-    ds.PatientID = "M1"
-    ds.StudyInstanceUID = generate_uid()
-    ds.SeriesInstanceUID = generate_uid()
-    ds.Modality = "OT"
-    ds.SeriesNumber = 1
-    ds.InstanceNumber = 1
+    set_values(ds, PatientName="Movie^Test", PatientID="M1", StudyInstanceUID=generate_uid(),
+               SeriesInstanceUID=generate_uid(), Modality="OT", SeriesNumber=1, InstanceNumber=1)
     grey_image(ds, rows, columns, 8)
     # Stored values shown as they are.
     ds.WindowCenter = "127.5"
@@ -57,18 +52,11 @@ def mpeg_file(path, joined):
                         "-frames:v", "10", "-c:v", "mpeg2video", "-f", "mpeg", stream], check=True)
         data = open(stream, "rb").read()
     ds = new_instance("1.2.840.10008.5.1.4.1.1.77.1.4.1", "1.2.840.10008.1.2.4.100", path=path)
-    ds.PatientName = "Movie^Mpeg"
-    ds.PatientID = "M2"
-    ds.StudyInstanceUID = generate_uid()
-    ds.SeriesInstanceUID = generate_uid()
-    ds.Modality = "XC"
-    ds.Rows, ds.Columns = 48, 64
-    ds.SamplesPerPixel = 3
-    ds.PhotometricInterpretation = "YBR_PARTIAL_420"
-    ds.PlanarConfiguration = 0
-    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
-    ds.NumberOfFrames = 10
-    ds.FrameTime = "40"
+    set_values(ds, PatientName="Movie^Mpeg", PatientID="M2", StudyInstanceUID=generate_uid(),
+               SeriesInstanceUID=generate_uid(), Modality="XC")
+    set_values(ds, Rows=48, Columns=64, SamplesPerPixel=3, PhotometricInterpretation="YBR_PARTIAL_420",
+               PlanarConfiguration=0, BitsAllocated=8, BitsStored=8, HighBit=7, PixelRepresentation=0,
+               NumberOfFrames=10, FrameTime="40")
     ds.PixelData = encapsulate([data], fragments_per_frame=3)
     ds["PixelData"].is_undefined_length = True
     ds.is_little_endian, ds.is_implicit_VR = True, False

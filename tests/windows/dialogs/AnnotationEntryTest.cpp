@@ -178,6 +178,12 @@ TEST(CDlgAddAnnotation, FontChooserSizeIsStoredInPointsWithTheWeightAsChosen)
 {
     CWinTestDriver driver;
     auto pSeries = OpenFixture("utf8.dcm");
+    // The font button, then OK.
+    const auto chooseFontThenOk = [](CDialog& d)
+    {
+        ClickButton(d, 8009);
+        d.SendMessage(WM_COMMAND, IDOK);
+    };
     // Screen resolution, height the chooser answers, size stored.
     const struct
     {
@@ -198,12 +204,7 @@ TEST(CDlgAddAnnotation, FontChooserSizeIsStoredInPointsWithTheWeightAsChosen)
             return IDOK;
         };
         CDlgAddAnnotation dlg(nullptr, pSeries.get(), 20);
-        driver.AnswerModal(
-            [](CDialog& d)
-            {
-                ClickButton(d, 8009);
-                d.SendMessage(WM_COMMAND, IDOK);
-            });
+        driver.AnswerModal(chooseFontThenOk);
         ASSERT_EQ(dlg.DoModal(), IDOK);
         ASSERT_EQ(driver.fontRequests.size(), 1u);
         EXPECT_EQ(driver.fontRequests[0].flags, DWORD(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT));
@@ -222,12 +223,7 @@ TEST(CDlgAddAnnotation, FontChooserSizeIsStoredInPointsWithTheWeightAsChosen)
     CDlgAddAnnotation edit(nullptr, pSeries.get(), 12);
     edit.m_annotation.SetFontName("Courier New");
     edit.m_annotation.SetFontSize(30);
-    driver.AnswerModal(
-        [](CDialog& d)
-        {
-            ClickButton(d, 8009);
-            d.SendMessage(WM_COMMAND, IDOK);
-        });
+    driver.AnswerModal(chooseFontThenOk);
     ASSERT_EQ(edit.DoModal(), IDOK);
     ASSERT_EQ(driver.fontRequests.size(), 1u);
     EXPECT_EQ(driver.fontRequests[0].font.lfHeight, -40);

@@ -76,28 +76,26 @@ TEST(CDlgDefaultAnnotations, FreshProfileShowsTheBuiltInCtLinesAndOkWritesAllThi
     ProfileScope scope;
     CWinTestDriver driver;
     CDlgDefaultAnnotations dlg;
-    driver.AnswerModal(
-        [&](CDialog& d)
-        {
-            auto& e = static_cast<CDlgDefaultAnnotations&>(d);
-            ASSERT_EQ(e.m_list.GetItemCount(), 13);
-            EXPECT_EQ(e.m_list.GetColumnHeading(0), u"#");
-            EXPECT_EQ(e.m_list.GetColumnHeading(4), u"Suffix");
-            EXPECT_EQ(e.m_comboModality.GetCount(), 18);
-            EXPECT_EQ(Row(e, 0), (Cells{u"1", u"", u"0008", u"0080", u""}));
-            EXPECT_EQ(Row(e, 2), (Cells{u"3", u"", u"0008", u"0070", u""}));
-            EXPECT_EQ(Row(e, 3), (Cells{u"4", u"", u"", u"", u""}));
-            EXPECT_EQ(Row(e, 4), (Cells{u"5", u"kV: ", u"0018", u"0060", u""}));
-            EXPECT_EQ(Row(e, 9), (Cells{u"10", u"DFOV: ", u"0018", u"1100", u" mm"}));
-            EXPECT_EQ(Row(e, 12), (Cells{u"13", u"", u"", u"", u""}));
-            EXPECT_FALSE(d.GetDlgItem(8045)->IsWindowEnabled());
-            EXPECT_FALSE(d.GetDlgItem(8036)->IsWindowEnabled());
-            // First without a selected row changes nothing.
-            Press(d, 8032);
-            EXPECT_EQ(Row(e, 0), (Cells{u"1", u"", u"0008", u"0080", u""}));
-            Press(d, IDOK);
-        });
-    EXPECT_EQ(dlg.DoModal(), IDOK);
+    auto check = [&](CDlgDefaultAnnotations& e)
+    {
+        ASSERT_EQ(e.m_list.GetItemCount(), 13);
+        EXPECT_EQ(e.m_list.GetColumnHeading(0), u"#");
+        EXPECT_EQ(e.m_list.GetColumnHeading(4), u"Suffix");
+        EXPECT_EQ(e.m_comboModality.GetCount(), 18);
+        EXPECT_EQ(Row(e, 0), (Cells{u"1", u"", u"0008", u"0080", u""}));
+        EXPECT_EQ(Row(e, 2), (Cells{u"3", u"", u"0008", u"0070", u""}));
+        EXPECT_EQ(Row(e, 3), (Cells{u"4", u"", u"", u"", u""}));
+        EXPECT_EQ(Row(e, 4), (Cells{u"5", u"kV: ", u"0018", u"0060", u""}));
+        EXPECT_EQ(Row(e, 9), (Cells{u"10", u"DFOV: ", u"0018", u"1100", u" mm"}));
+        EXPECT_EQ(Row(e, 12), (Cells{u"13", u"", u"", u"", u""}));
+        EXPECT_FALSE(e.GetDlgItem(8045)->IsWindowEnabled());
+        EXPECT_FALSE(e.GetDlgItem(8036)->IsWindowEnabled());
+        // First without a selected row changes nothing.
+        Press(e, 8032);
+        EXPECT_EQ(Row(e, 0), (Cells{u"1", u"", u"0008", u"0080", u""}));
+        Press(e, IDOK);
+    };
+    EXPECT_EQ(ShowModal(driver, dlg, check), IDOK);
     const QJsonObject ct = Ini(scope).value("CTDetails").toObject();
     ASSERT_EQ(ct.size(), 13) << ReadIniWithPython(scope.IniPath());
     EXPECT_EQ(ct.value("1").toString(), "|8|128|");
@@ -112,34 +110,32 @@ TEST(CDlgDefaultAnnotations, TypedLinesAreStoredAndABarInAPrefixIsRefused)
     ProfileScope scope;
     CWinTestDriver driver;
     CDlgDefaultAnnotations dlg;
-    driver.AnswerModal(
-        [&](CDialog& d)
-        {
-            auto& e = static_cast<CDlgDefaultAnnotations&>(d);
-            d.GetWidget()->show();
-            QApplication::setActiveWindow(d.GetWidget());
-            // The bar is dropped as it is typed, with a message once the key is handled.
-            TypeInto(e, 10, 1, "DF|OV: ");
-            ASSERT_EQ(driver.messages.size(), 1u);
-            EXPECT_EQ(driver.messages[0].text, u"A prefix cannot contain the character \"|\".");
-            TypeInto(e, 10, 2, "0018");
-            TypeInto(e, 10, 3, "1100");
-            EXPECT_EQ(Row(e, 10), (Cells{u"11", u"DFOV: ", u"0018", u"1100", u""}));
-            // A pasted prefix with a bar leaves the cell as it was; a suffix keeps its bars.
-            Notify(e, NM_DBLCLK, 4, 1);
-            qobject_cast<QLineEdit*>(e.m_list.GetEditBox()->GetWidget())->setText("a|b");
-            e.m_list.OnEndEdit();
-            QCoreApplication::processEvents();
-            EXPECT_EQ(driver.messages.size(), 2u);
-            EXPECT_EQ(e.m_list.GetItemText(4, 1), u"kV: ");
-            TypeInto(e, 4, 4, " |x");
-            EXPECT_EQ(e.m_list.GetItemText(4, 4), u" |x");
-            EXPECT_EQ(driver.messages.size(), 2u);
-            // Group and element cells that are no number are left empty: the line is not stored.
-            TypeInto(e, 12, 1, "Only a prefix");
-            Press(d, IDOK);
-        });
-    EXPECT_EQ(dlg.DoModal(), IDOK);
+    auto check = [&](CDlgDefaultAnnotations& e)
+    {
+        e.GetWidget()->show();
+        QApplication::setActiveWindow(e.GetWidget());
+        // The bar is dropped as it is typed, with a message once the key is handled.
+        TypeInto(e, 10, 1, "DF|OV: ");
+        ASSERT_EQ(driver.messages.size(), 1u);
+        EXPECT_EQ(driver.messages[0].text, u"A prefix cannot contain the character \"|\".");
+        TypeInto(e, 10, 2, "0018");
+        TypeInto(e, 10, 3, "1100");
+        EXPECT_EQ(Row(e, 10), (Cells{u"11", u"DFOV: ", u"0018", u"1100", u""}));
+        // A pasted prefix with a bar leaves the cell as it was; a suffix keeps its bars.
+        Notify(e, NM_DBLCLK, 4, 1);
+        qobject_cast<QLineEdit*>(e.m_list.GetEditBox()->GetWidget())->setText("a|b");
+        e.m_list.OnEndEdit();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(driver.messages.size(), 2u);
+        EXPECT_EQ(e.m_list.GetItemText(4, 1), u"kV: ");
+        TypeInto(e, 4, 4, " |x");
+        EXPECT_EQ(e.m_list.GetItemText(4, 4), u" |x");
+        EXPECT_EQ(driver.messages.size(), 2u);
+        // Group and element cells that are no number are left empty: the line is not stored.
+        TypeInto(e, 12, 1, "Only a prefix");
+        Press(e, IDOK);
+    };
+    EXPECT_EQ(ShowModal(driver, dlg, check), IDOK);
     const QJsonObject ct = Ini(scope).value("CTDetails").toObject();
     EXPECT_EQ(ct.value("11").toString(), "DFOV: |24|4352|");
     EXPECT_EQ(ct.value("5").toString(), "kV: |24|96| |x");
@@ -147,15 +143,13 @@ TEST(CDlgDefaultAnnotations, TypedLinesAreStoredAndABarInAPrefixIsRefused)
 
     // The stored lines come back, the suffix with its bar.
     CDlgDefaultAnnotations again;
-    driver.AnswerModal(
-        [&](CDialog& d)
-        {
-            auto& e = static_cast<CDlgDefaultAnnotations&>(d);
-            EXPECT_EQ(Row(e, 4), (Cells{u"5", u"kV: ", u"0018", u"0060", u" |x"}));
-            EXPECT_EQ(Row(e, 10), (Cells{u"11", u"DFOV: ", u"0018", u"1100", u""}));
-            Press(d, IDCANCEL);
-        });
-    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    auto checkAgain = [&](CDlgDefaultAnnotations& e)
+    {
+        EXPECT_EQ(Row(e, 4), (Cells{u"5", u"kV: ", u"0018", u"0060", u" |x"}));
+        EXPECT_EQ(Row(e, 10), (Cells{u"11", u"DFOV: ", u"0018", u"1100", u""}));
+        Press(e, IDCANCEL);
+    };
+    EXPECT_EQ(ShowModal(driver, again, checkAgain), IDCANCEL);
 }
 
 TEST(CDlgDefaultAnnotations, TagListMovesAndModalityChangesAskBeforeDroppingEdits)
@@ -175,60 +169,58 @@ TEST(CDlgDefaultAnnotations, TagListMovesAndModalityChangesAskBeforeDroppingEdit
         e = 0x0010;
         return true;
     };
-    driver.AnswerModal(
-        [&](CDialog& d)
-        {
-            auto& e = static_cast<CDlgDefaultAnnotations&>(d);
-            EXPECT_EQ(Row(e, 0), (Cells{u"1", u"", u"0008", u"0080", u""}));
-            SelectRow(e, 3);
-            EXPECT_TRUE(d.GetDlgItem(8045)->IsWindowEnabled());
-            EXPECT_TRUE(d.GetDlgItem(8036)->IsWindowEnabled());
-            Press(d, 8045); // the empty row preselects nothing
-            SelectRow(e, 4);
-            Press(d, 8045);
-            ASSERT_EQ(asked.size(), 2u);
-            EXPECT_EQ(asked[0], std::make_pair(-1, -1));
-            EXPECT_EQ(asked[1], std::make_pair(0x0018, 0x0060));
-            EXPECT_EQ(Row(e, 4), (Cells{u"5", u"kV: ", u"0010", u"0010", u""}));
-            EXPECT_TRUE(e.m_bModified);
+    auto check = [&](CDlgDefaultAnnotations& e)
+    {
+        EXPECT_EQ(Row(e, 0), (Cells{u"1", u"", u"0008", u"0080", u""}));
+        SelectRow(e, 3);
+        EXPECT_TRUE(e.GetDlgItem(8045)->IsWindowEnabled());
+        EXPECT_TRUE(e.GetDlgItem(8036)->IsWindowEnabled());
+        Press(e, 8045); // the empty row preselects nothing
+        SelectRow(e, 4);
+        Press(e, 8045);
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0], std::make_pair(-1, -1));
+        EXPECT_EQ(asked[1], std::make_pair(0x0018, 0x0060));
+        EXPECT_EQ(Row(e, 4), (Cells{u"5", u"kV: ", u"0010", u"0010", u""}));
+        EXPECT_TRUE(e.m_bModified);
 
-            // Moves keep the line numbers with their rows.
-            SelectRow(e, 4);
-            Press(d, 8032);
-            EXPECT_EQ(Row(e, 0), (Cells{u"5", u"kV: ", u"0010", u"0010", u""}));
-            Press(d, 8034);
-            EXPECT_EQ(Row(e, 12), (Cells{u"5", u"kV: ", u"0010", u"0010", u""}));
-            Press(d, 8033); // Next on the last row
-            EXPECT_EQ(e.m_list.GetItemText(12, 0), u"5");
-            Press(d, 8035);
-            EXPECT_EQ(e.m_list.GetItemText(11, 0), u"5");
-            Press(d, 8036); // Clear
-            EXPECT_EQ(Row(e, 11), (Cells{u"5", u"", u"", u"", u""}));
+        // Moves keep the line numbers with their rows.
+        SelectRow(e, 4);
+        Press(e, 8032);
+        EXPECT_EQ(Row(e, 0), (Cells{u"5", u"kV: ", u"0010", u"0010", u""}));
+        Press(e, 8034);
+        EXPECT_EQ(Row(e, 12), (Cells{u"5", u"kV: ", u"0010", u"0010", u""}));
+        Press(e, 8033); // Next on the last row
+        EXPECT_EQ(e.m_list.GetItemText(12, 0), u"5");
+        Press(e, 8035);
+        EXPECT_EQ(e.m_list.GetItemText(11, 0), u"5");
+        Press(e, 8036); // Clear
+        EXPECT_EQ(Row(e, 11), (Cells{u"5", u"", u"", u"", u""}));
 
-            // To "US", answering No: the CT edits are dropped, US shows its stored line only.
-            driver.messageAnswers.push_back(IDNO);
-            ChooseModality(e, 2);
-            ASSERT_EQ(driver.messages.size(), 1u);
-            EXPECT_EQ(driver.messages[0].text, u"Do you wish to save the changes?");
-            EXPECT_EQ(driver.messages[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
-            EXPECT_EQ(Row(e, 0), (Cells{u"1", u"", u"", u"", u""}));
-            EXPECT_EQ(Row(e, 1), (Cells{u"2", u"Depth: ", u"0018", u"1020", u" cm"}));
-            EXPECT_FALSE(e.m_bModified);
-            // Back to CT without a question: its lines as before the edits.
-            ChooseModality(e, 0);
-            EXPECT_EQ(driver.messages.size(), 1u);
-            EXPECT_EQ(Row(e, 4), (Cells{u"5", u"kV: ", u"0018", u"0060", u""}));
+        // To "US", answering No: the CT edits are dropped, US shows its stored line only.
+        driver.messageAnswers.push_back(IDNO);
+        ChooseModality(e, 2);
+        ASSERT_EQ(driver.messages.size(), 1u);
+        EXPECT_EQ(driver.messages[0].text, u"Do you wish to save the changes?");
+        EXPECT_EQ(driver.messages[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(Row(e, 0), (Cells{u"1", u"", u"", u"", u""}));
+        EXPECT_EQ(Row(e, 1), (Cells{u"2", u"Depth: ", u"0018", u"1020", u" cm"}));
+        EXPECT_FALSE(e.m_bModified);
+        // Back to CT without a question: its lines as before the edits.
+        ChooseModality(e, 0);
+        EXPECT_EQ(driver.messages.size(), 1u);
+        EXPECT_EQ(Row(e, 4), (Cells{u"5", u"kV: ", u"0018", u"0060", u""}));
 
-            // An edit saved through the question's Yes.
-            SelectRow(e, 0);
-            Press(d, 8036);
-            driver.messageAnswers.push_back(IDYES);
-            ChooseModality(e, 6);
-            EXPECT_EQ(driver.messages.size(), 2u);
-            EXPECT_EQ(Row(e, 3), (Cells{u"4", u"Breast: ", u"0020", u"0062", u""}));
-            Press(d, IDCANCEL);
-        });
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        // An edit saved through the question's Yes.
+        SelectRow(e, 0);
+        Press(e, 8036);
+        driver.messageAnswers.push_back(IDYES);
+        ChooseModality(e, 6);
+        EXPECT_EQ(driver.messages.size(), 2u);
+        EXPECT_EQ(Row(e, 3), (Cells{u"4", u"Breast: ", u"0020", u"0062", u""}));
+        Press(e, IDCANCEL);
+    };
+    EXPECT_EQ(ShowModal(driver, dlg, check), IDCANCEL);
     const QJsonObject ini = Ini(scope);
     EXPECT_EQ(ini.value("CTDetails").toObject().value("1").toString(), "|0|0|");
     EXPECT_EQ(ini.value("CTDetails").toObject().value("2").toString(), "|8|144|");
@@ -242,22 +234,20 @@ TEST(CDlgDefaultAnnotations, ToolTipNamesTheRowsElementFromTheDictionary)
     ProfileScope scope;
     CWinTestDriver driver;
     CDlgDefaultAnnotations dlg;
-    driver.AnswerModal(
-        [&](CDialog& d)
-        {
-            auto& e = static_cast<CDlgDefaultAnnotations&>(d);
-            d.GetWidget()->show();
-            CRect row;
-            ASSERT_TRUE(e.m_list.GetItemRect(4, row));
-            const CString tip = e.GetToolTipText(row.CenterPoint());
-            EXPECT_EQ(tip.Left(18), u"(0018, 0060), DS, ") << tip.ToUtf8();
-            EXPECT_EQ(tip, u"(0018, 0060), DS, KVP");
-            EXPECT_NE(e.m_ptToolTip, CPoint(-1, -1));
-            // Below the rows there is no text.
-            EXPECT_EQ(e.GetToolTipText(CPoint(row.CenterPoint().x, 5000)), u"");
-            Press(d, IDCANCEL);
-        });
-    dlg.DoModal();
+    auto check = [&](CDlgDefaultAnnotations& e)
+    {
+        e.GetWidget()->show();
+        CRect row;
+        ASSERT_TRUE(e.m_list.GetItemRect(4, row));
+        const CString tip = e.GetToolTipText(row.CenterPoint());
+        EXPECT_EQ(tip.Left(18), u"(0018, 0060), DS, ") << tip.ToUtf8();
+        EXPECT_EQ(tip, u"(0018, 0060), DS, KVP");
+        EXPECT_NE(e.m_ptToolTip, CPoint(-1, -1));
+        // Below the rows there is no text.
+        EXPECT_EQ(e.GetToolTipText(CPoint(row.CenterPoint().x, 5000)), u"");
+        Press(e, IDCANCEL);
+    };
+    ShowModal(driver, dlg, check);
 }
 
 // Each button moves a line whole (number, prefix, element, suffix) and OK stores the lines in their new
@@ -282,36 +272,34 @@ TEST(CDlgDefaultAnnotations, MovedLinesKeepTheirDetailsAndAreStoredInTheirNewOrd
     for (int r = 0; r < 13; ++r)
         order[size_t(r)] = r;
     CDlgDefaultAnnotations dlg;
-    driver.AnswerModal(
-        [&](CDialog& d)
+    auto check = [&](CDlgDefaultAnnotations& e)
+    {
+        std::vector<Cells> shown;
+        for (int r = 0; r < 13; ++r)
+            shown.push_back(Row(e, r));
+        // Nothing moves past the ends, and a move that moves nothing is no edit.
+        SelectRow(e, 0);
+        Press(e, 8032);
+        SelectRow(e, 12);
+        Press(e, 8033);
+        EXPECT_FALSE(e.m_bModified);
+        for (const Move& m : moves)
         {
-            auto& e = static_cast<CDlgDefaultAnnotations&>(d);
-            std::vector<Cells> shown;
-            for (int r = 0; r < 13; ++r)
-                shown.push_back(Row(e, r));
-            // Nothing moves past the ends, and a move that moves nothing is no edit.
-            SelectRow(e, 0);
-            Press(d, 8032);
-            SelectRow(e, 12);
-            Press(d, 8033);
-            EXPECT_FALSE(e.m_bModified);
-            for (const Move& m : moves)
-            {
-                SelectRow(e, m.row);
-                const Cells moving = Row(e, m.row);
-                Press(d, m.button);
-                EXPECT_EQ(Row(e, m.to), moving) << m.button;
-                EXPECT_EQ(e.m_list.GetNextItem(-1, LVNI_SELECTED), m.to) << m.button;
-                const int from = order[size_t(m.row)];
-                order.erase(order.begin() + m.row);
-                order.insert(order.begin() + m.to, from);
-            }
-            EXPECT_TRUE(e.m_bModified);
-            for (int r = 0; r < 13; ++r)
-                EXPECT_EQ(Row(e, r), shown[size_t(order[size_t(r)])]) << r;
-            Press(d, IDOK);
-        });
-    ASSERT_EQ(dlg.DoModal(), IDOK);
+            SelectRow(e, m.row);
+            const Cells moving = Row(e, m.row);
+            Press(e, m.button);
+            EXPECT_EQ(Row(e, m.to), moving) << m.button;
+            EXPECT_EQ(e.m_list.GetNextItem(-1, LVNI_SELECTED), m.to) << m.button;
+            const int from = order[size_t(m.row)];
+            order.erase(order.begin() + m.row);
+            order.insert(order.begin() + m.to, from);
+        }
+        EXPECT_TRUE(e.m_bModified);
+        for (int r = 0; r < 13; ++r)
+            EXPECT_EQ(Row(e, r), shown[size_t(order[size_t(r)])]) << r;
+        Press(e, IDOK);
+    };
+    ASSERT_EQ(ShowModal(driver, dlg, check), IDOK);
     const QJsonObject after = Ini(scope).value("CTDetails").toObject();
     ASSERT_EQ(after.size(), 13);
     for (int r = 0; r < 13; ++r)
@@ -323,20 +311,18 @@ TEST(CDlgDefaultAnnotations, MovedLinesKeepTheirDetailsAndAreStoredInTheirNewOrd
 
     // One move, then another modality: the question comes, and Yes stores the moved line.
     CDlgDefaultAnnotations again;
-    driver.AnswerModal(
-        [&](CDialog& d)
-        {
-            auto& e = static_cast<CDlgDefaultAnnotations&>(d);
-            SelectRow(e, 0);
-            Press(d, 8034);
-            driver.messageAnswers.push_back(IDYES);
-            ChooseModality(e, 2);
-            EXPECT_EQ(driver.messages.size(), 1u);
-            if (!driver.messages.empty())
-                EXPECT_EQ(driver.messages[0].text, u"Do you wish to save the changes?");
-            Press(d, IDCANCEL);
-        });
-    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    auto checkAgain = [&](CDlgDefaultAnnotations& e)
+    {
+        SelectRow(e, 0);
+        Press(e, 8034);
+        driver.messageAnswers.push_back(IDYES);
+        ChooseModality(e, 2);
+        EXPECT_EQ(driver.messages.size(), 1u);
+        if (!driver.messages.empty())
+            EXPECT_EQ(driver.messages[0].text, u"Do you wish to save the changes?");
+        Press(e, IDCANCEL);
+    };
+    EXPECT_EQ(ShowModal(driver, again, checkAgain), IDCANCEL);
     const QJsonObject last = Ini(scope).value("CTDetails").toObject();
     EXPECT_EQ(last.value("13").toString(), after.value("1").toString());
     EXPECT_EQ(last.value("1").toString(), after.value("2").toString());

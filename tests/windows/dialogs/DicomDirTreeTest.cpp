@@ -192,27 +192,21 @@ TEST(MCTreeDicomDir, AHugeNameShowsItsStartOnly)
     CWinTestDriver driver;
     QTemporaryDir dir;
     RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
-import sys, numpy as np
-from pydicom.dataset import FileDataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
-meta = FileMetaDataset()
-meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
-meta.MediaStorageSOPInstanceUID = generate_uid()
-meta.TransferSyntaxUID = ExplicitVRLittleEndian
-ds = FileDataset(sys.argv[1], {}, file_meta=meta, preamble=b"\0" * 128)
-ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
+import sys
+from pydicom.uid import generate_uid
+sys.path.insert(0, sys.argv[2])
+from dicom_fixtures import grey_pixels, new_instance
+ds = new_instance(path=sys.argv[1])
 ds.SpecificCharacterSet = "ISO_IR 192"
 ds.PatientName = "Big^" + "\u00e9" * 495 + "\U0001F600" * 600000
 ds.PatientID, ds.Modality = "H1", "OT"
 ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
-ds.Rows = ds.Columns = 4
-ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
-ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
-ds.PixelData = bytes(16)
+grey_pixels(ds, 4, 4, 8, bytes(16))
 ds.is_little_endian, ds.is_implicit_VR = True, False
 ds.save_as(sys.argv[1], write_like_original=False)
 )"),
-                                                 dir.filePath(QStringLiteral("big.dcm"))});
+                                                 dir.filePath(QStringLiteral("big.dcm")),
+                                                 QStringLiteral(QM_SOURCE_DIR "/tests")});
     CDicomDir set;
     ASSERT_TRUE(set.CreateFromFile(CStringA((dir.path() + "/").toUtf8().constData()), CStringA("big.dcm")));
     TreeHost host;

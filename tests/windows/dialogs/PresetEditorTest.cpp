@@ -78,49 +78,47 @@ TEST(CDlgCustomWindows, MovesTheFirstSelectedRowAndKeepsTheOthersSelected)
     const std::vector<CString> before = Titles(presets);
     CDlgCustomWindows dlg;
     dlg.m_pLevelWindows = &presets;
-    driver.AnswerModal(
-        [&](CDialog& d)
-        {
-            auto& e = static_cast<CDlgCustomWindows&>(d);
-            ASSERT_EQ(Titles(e), before);
-            EXPECT_EQ(e.m_list.GetItemText(1, 1), u"-500");
-            EXPECT_EQ(e.m_list.GetItemText(1, 2), u"1500");
-            EXPECT_EQ(e.m_list.GetColumnHeading(0), u"Title");
-            EXPECT_FALSE(Enabled(d, 8023));
+    auto check = [&](CDlgCustomWindows& e)
+    {
+        ASSERT_EQ(Titles(e), before);
+        EXPECT_EQ(e.m_list.GetItemText(1, 1), u"-500");
+        EXPECT_EQ(e.m_list.GetItemText(1, 2), u"1500");
+        EXPECT_EQ(e.m_list.GetColumnHeading(0), u"Title");
+        EXPECT_FALSE(Enabled(e, 8023));
 
-            // Rows 2 and 5 selected: Next moves row 2 down one, row 5 stays selected where it was.
-            Select(e, {2, 5});
-            Press(d, 8033);
-            std::vector<CString> expected = before;
-            std::swap(expected[2], expected[3]);
-            EXPECT_EQ(Titles(e), expected);
-            EXPECT_TRUE(e.m_list.GetItemState(3, LVIS_SELECTED));
-            EXPECT_TRUE(e.m_list.GetItemState(5, LVIS_SELECTED));
-            EXPECT_EQ(e.m_list.GetSelectedCount(), 2u);
-            EXPECT_EQ(e.m_list.GetItemText(3, 1), u"750");
-            // Two rows selected: Delete on, Apply off.
-            EXPECT_TRUE(Enabled(d, 8023));
-            EXPECT_FALSE(Enabled(d, 8025));
+        // Rows 2 and 5 selected: Next moves row 2 down one, row 5 stays selected where it was.
+        Select(e, {2, 5});
+        Press(e, 8033);
+        std::vector<CString> expected = before;
+        std::swap(expected[2], expected[3]);
+        EXPECT_EQ(Titles(e), expected);
+        EXPECT_TRUE(e.m_list.GetItemState(3, LVIS_SELECTED));
+        EXPECT_TRUE(e.m_list.GetItemState(5, LVIS_SELECTED));
+        EXPECT_EQ(e.m_list.GetSelectedCount(), 2u);
+        EXPECT_EQ(e.m_list.GetItemText(3, 1), u"750");
+        // Two rows selected: Delete on, Apply off.
+        EXPECT_TRUE(Enabled(e, 8023));
+        EXPECT_FALSE(Enabled(e, 8025));
 
-            // Last on the last row and First or Previous on the first do nothing.
-            Select(e, {8});
-            Press(d, 8034);
-            Select(e, {0});
-            Press(d, 8032);
-            Press(d, 8035);
-            EXPECT_EQ(Titles(e), expected);
-            // Previous, First and Last on a row in the middle.
-            Select(e, {4});
-            Press(d, 8035);
-            EXPECT_EQ(e.m_list.GetItemText(3, 0), expected[4]);
-            Press(d, 8032);
-            EXPECT_EQ(e.m_list.GetItemText(0, 0), expected[4]);
-            Press(d, 8034);
-            EXPECT_EQ(e.m_list.GetItemText(8, 0), expected[4]);
-            EXPECT_EQ(e.m_list.GetItemCount(), 9);
-            Press(d, IDCANCEL);
-        });
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        // Last on the last row and First or Previous on the first do nothing.
+        Select(e, {8});
+        Press(e, 8034);
+        Select(e, {0});
+        Press(e, 8032);
+        Press(e, 8035);
+        EXPECT_EQ(Titles(e), expected);
+        // Previous, First and Last on a row in the middle.
+        Select(e, {4});
+        Press(e, 8035);
+        EXPECT_EQ(e.m_list.GetItemText(3, 0), expected[4]);
+        Press(e, 8032);
+        EXPECT_EQ(e.m_list.GetItemText(0, 0), expected[4]);
+        Press(e, 8034);
+        EXPECT_EQ(e.m_list.GetItemText(8, 0), expected[4]);
+        EXPECT_EQ(e.m_list.GetItemCount(), 9);
+        Press(e, IDCANCEL);
+    };
+    EXPECT_EQ(ShowModal(driver, dlg, check), IDCANCEL);
     // Cancel: the list and the file are as they were.
     EXPECT_EQ(Titles(presets), before);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(PresetPath())));
@@ -134,62 +132,58 @@ TEST(CDlgCustomWindows, OkWritesTheRowsAndRefusesAnEmptyList)
     presets[0].nLevel = 40000;
     CDlgCustomWindows dlg;
     dlg.m_pLevelWindows = &presets;
-    driver.AnswerModal(
-        [&](CDialog& d)
-        {
-            auto& e = static_cast<CDlgCustomWindows&>(d);
-            EXPECT_EQ(e.m_list.GetItemText(0, 1), u"40000");
-            // Insert Window, then Enter on the empty title: the row goes again and the dialog stays.
-            QApplication::setActiveWindow(d.GetWidget());
-            Press(d, 8024);
-            ASSERT_EQ(e.m_list.GetItemCount(), 10);
-            ASSERT_NE(e.m_list.GetEditBox(), nullptr);
-            EXPECT_TRUE(e.m_list.GetEditBox()->GetWidget()->hasFocus());
-            EXPECT_TRUE(e.m_list.GetItemState(9, LVIS_SELECTED));
-            CWinTestDriver::PressKey(e.m_list.GetEditBox()->GetWidget(), Qt::Key_Return);
-            QCoreApplication::processEvents();
-            EXPECT_EQ(e.m_list.GetItemCount(), 9);
-            EXPECT_TRUE(d.IsModal());
-            EXPECT_EQ(d.GetWindowText(), u"Window Presets");
+    auto check = [&](CDlgCustomWindows& e)
+    {
+        EXPECT_EQ(e.m_list.GetItemText(0, 1), u"40000");
+        // Insert Window, then Enter on the empty title: the row goes again and the dialog stays.
+        QApplication::setActiveWindow(e.GetWidget());
+        Press(e, 8024);
+        ASSERT_EQ(e.m_list.GetItemCount(), 10);
+        ASSERT_NE(e.m_list.GetEditBox(), nullptr);
+        EXPECT_TRUE(e.m_list.GetEditBox()->GetWidget()->hasFocus());
+        EXPECT_TRUE(e.m_list.GetItemState(9, LVIS_SELECTED));
+        CWinTestDriver::PressKey(e.m_list.GetEditBox()->GetWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.m_list.GetItemCount(), 9);
+        EXPECT_TRUE(e.IsModal());
+        EXPECT_EQ(e.GetWindowText(), u"Window Presets");
 
-            // A new row with a title and numbers typed in its cells.
-            Press(d, 8024);
-            qobject_cast<QLineEdit*>(e.m_list.GetEditBox()->GetWidget())
-                ->setText(QString::fromUtf16(u"Kn\u00f6chel \u20ac"));
-            Press(d, IDOK); // Enter: the cell is taken, the dialog stays
-            EXPECT_TRUE(d.IsModal());
-            e.m_list.SetItemText(9, 1, u"-12");
-            e.m_list.SetItemText(9, 2, u"abc");
+        // A new row with a title and numbers typed in its cells.
+        Press(e, 8024);
+        qobject_cast<QLineEdit*>(e.m_list.GetEditBox()->GetWidget())
+            ->setText(QString::fromUtf16(u"Kn\u00f6chel \u20ac"));
+        Press(e, IDOK); // Enter: the cell is taken, the dialog stays
+        EXPECT_TRUE(e.IsModal());
+        e.m_list.SetItemText(9, 1, u"-12");
+        e.m_list.SetItemText(9, 2, u"abc");
 
-            // Everything deleted: OK is refused with a message and nothing changes.
-            Select(e, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-            Press(d, 8023);
-            EXPECT_EQ(e.m_list.GetItemCount(), 0);
-            Press(d, IDOK);
-            EXPECT_TRUE(d.IsModal());
-            ASSERT_EQ(driver.messages.size(), 1u);
-            EXPECT_EQ(driver.messages[0].text, u"Please keep at least one preset");
-            EXPECT_EQ(presets.size(), 9u);
-            Press(d, IDCANCEL);
-        });
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        // Everything deleted: OK is refused with a message and nothing changes.
+        Select(e, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+        Press(e, 8023);
+        EXPECT_EQ(e.m_list.GetItemCount(), 0);
+        Press(e, IDOK);
+        EXPECT_TRUE(e.IsModal());
+        ASSERT_EQ(driver.messages.size(), 1u);
+        EXPECT_EQ(driver.messages[0].text, u"Please keep at least one preset");
+        EXPECT_EQ(presets.size(), 9u);
+        Press(e, IDCANCEL);
+    };
+    EXPECT_EQ(ShowModal(driver, dlg, check), IDCANCEL);
     EXPECT_EQ(presets.size(), 9u);
 
     CDlgCustomWindows again;
     again.m_pLevelWindows = &presets;
-    driver.AnswerModal(
-        [&](CDialog& d)
-        {
-            auto& e = static_cast<CDlgCustomWindows&>(d);
-            Press(d, 8024);
-            qobject_cast<QLineEdit*>(e.m_list.GetEditBox()->GetWidget())
-                ->setText(QString::fromUtf16(u"Kn\u00f6chel \u20ac"));
-            e.m_list.OnEndEdit();
-            e.m_list.SetItemText(9, 1, u"-12");
-            e.m_list.SetItemText(9, 2, u"abc");
-            Press(d, IDOK);
-        });
-    EXPECT_EQ(again.DoModal(), IDOK);
+    auto checkAgain = [&](CDlgCustomWindows& e)
+    {
+        Press(e, 8024);
+        qobject_cast<QLineEdit*>(e.m_list.GetEditBox()->GetWidget())
+            ->setText(QString::fromUtf16(u"Kn\u00f6chel \u20ac"));
+        e.m_list.OnEndEdit();
+        e.m_list.SetItemText(9, 1, u"-12");
+        e.m_list.SetItemText(9, 2, u"abc");
+        Press(e, IDOK);
+    };
+    EXPECT_EQ(ShowModal(driver, again, checkAgain), IDOK);
     ASSERT_EQ(presets.size(), 10u);
     std::vector<LEVELWINDOW> stored;
     LoadLevelWindowsFile(PresetPath(), stored);

@@ -54,17 +54,15 @@ TEST(MCDlgInsertPassword, BandIsPaintedBlueBesideItsText)
     MCDlgInsertPassword dlg;
     QImage shot;
     CString bandText;
-    driver.AnswerModal(
-        [&](CDialog& d)
-        {
-            auto& pw = static_cast<MCDlgInsertPassword&>(d);
-            pw.GetTitle(bandText);
-            QWidget* band = pw.m_btnTitle.GetWidget();
-            ASSERT_NE(band, nullptr);
-            shot = band->grab().toImage();
-            d.EndDialog(IDCANCEL);
-        });
-    dlg.DoModal();
+    auto check = [&](MCDlgInsertPassword& pw)
+    {
+        pw.GetTitle(bandText);
+        QWidget* band = pw.m_btnTitle.GetWidget();
+        ASSERT_NE(band, nullptr);
+        shot = band->grab().toImage();
+        pw.EndDialog(IDCANCEL);
+    };
+    ShowModal(driver, dlg, check);
     EXPECT_EQ(bandText, u"Insert Password");
     ASSERT_FALSE(shot.isNull());
     // Left of the centred text and at the band's edge: the band colour; somewhere in the middle: white text.

@@ -12,7 +12,7 @@ from pydicom.dataset import Dataset
 from pydicom.sequence import Sequence
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance, set_values  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 SC = "1.2.840.10008.5.1.4.1.1.7"
@@ -20,12 +20,9 @@ SC = "1.2.840.10008.5.1.4.1.1.7"
 
 def base(path, sop_class, modality, number):
     ds = new_instance(sop_class, path=path)
-    ds.StudyInstanceUID = "1.2.826.0.1.3680043.8.498.10"
-    ds.SeriesInstanceUID = "1.2.826.0.1.3680043.8.498.11"
-    ds.PatientName = "Window^Test"
-    ds.PatientID = "W1"
-    ds.Modality = modality
-    ds.InstanceNumber = number
+    set_values(ds, StudyInstanceUID="1.2.826.0.1.3680043.8.498.10",
+               SeriesInstanceUID="1.2.826.0.1.3680043.8.498.11", PatientName="Window^Test", PatientID="W1",
+               Modality=modality, InstanceNumber=number)
     ds.Rows, ds.Columns = 8, 8
     ds.is_little_endian, ds.is_implicit_VR = True, False
     return ds
@@ -35,14 +32,10 @@ def ct(path, number, luts):
     """An 8 x 8 slice of stored values 0 to 4032 in steps of 64 (HU -1024 to 3008); VOI LUT k maps the
     values to levels of its own, so each LUT shows a different picture."""
     ds = base(path, CT, "CT", number)
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
-    ds.ImagePositionPatient = [0, 0, 2.5 * number]
-    ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
-    ds.PixelSpacing = [0.5, 0.5]
-    ds.RescaleIntercept, ds.RescaleSlope = -1024, 1
-    ds.WindowCenter, ds.WindowWidth = 40, 400
+    grey_image(ds, 8, 8, 16, 12)
+    set_values(ds, ImagePositionPatient=[0, 0, 2.5 * number], ImageOrientationPatient=[1, 0, 0, 0, 1, 0],
+               PixelSpacing=[0.5, 0.5], RescaleIntercept=-1024, RescaleSlope=1, WindowCenter=40,
+               WindowWidth=400)
     if luts:
         items = []
         for k in range(luts):

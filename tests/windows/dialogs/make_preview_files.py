@@ -13,19 +13,16 @@ from pydicom.sequence import Sequence
 from pydicom.uid import RLELossless
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import grey_image, new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance, set_values  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 
 
 def image(path, rows, cols, frames=None):
     ds = new_instance(CT, path=path)
-    ds.PatientName = "DOE^JOHN"
-    ds.PatientID = "P1"
-    ds.Modality = "CT"
-    ds.SeriesDescription = "CHEST"
-    ds.StudyInstanceUID = "1.2.826.0.1.3680043.8.498.11"
-    ds.SeriesInstanceUID = "1.2.826.0.1.3680043.8.498.12"
+    set_values(ds, PatientName="DOE^JOHN", PatientID="P1", Modality="CT", SeriesDescription="CHEST",
+               StudyInstanceUID="1.2.826.0.1.3680043.8.498.11",
+               SeriesInstanceUID="1.2.826.0.1.3680043.8.498.12")
     if frames:
         ds.NumberOfFrames = frames
     ds.is_little_endian, ds.is_implicit_VR = True, False

@@ -21,6 +21,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,19 +66,35 @@ void Type(CDialog& d, int id, const char* text)
     d.SendMessage(WM_COMMAND, MAKELONG(WORD(id), EN_CHANGE), 0);
 }
 
-TEST(DocumentValueCommands, ImageSizeResizesTheSeriesThroughTheCore)
+// Each test's document and the driver that answers its dialogs.
+class DocumentValueCommands : public ::testing::Test
 {
+  protected:
+    // Answers the next dialog, which must be the one made from the template, with the check.
+    void AnswerDialog(UINT templateId, std::function<void(CDialog&)> check)
+    {
+        driver.AnswerModal(
+            [templateId, check = std::move(check)](CDialog& d)
+            {
+                EXPECT_EQ(d.GetTemplateId(), templateId);
+                check(d);
+            });
+    }
+
     CWinTestDriver driver;
     CDicomDoc doc;
+};
+
+TEST_F(DocumentValueCommands, ImageSizeResizesTheSeriesThroughTheCore)
+{
     doc.AddSeries(OpenSeries({"ct512.dcm"}));
-    driver.AnswerModal(
-        [](CDialog& d)
-        {
-            EXPECT_EQ(d.GetTemplateId(), 119u);
-            EXPECT_EQ(d.GetDlgItem(3104)->GetWindowText().ToUtf8(), "Current Size: 524.288 KB");
-            Type(d, 2719, "256");
-            d.SendMessage(WM_COMMAND, IDOK);
-        });
+    const auto resize = [](CDialog& d)
+    {
+        EXPECT_EQ(d.GetDlgItem(3104)->GetWindowText().ToUtf8(), "Current Size: 524.288 KB");
+        Type(d, 2719, "256");
+        d.SendMessage(WM_COMMAND, IDOK);
+    };
+    AnswerDialog(119u, resize);
     CDocumentCommands::OnImageSize(doc);
     EXPECT_EQ(driver.unansweredModals, 0);
     CDicomSeries* series = doc.GetActiveSeries();
@@ -101,11 +118,9 @@ TEST(DocumentValueCommands, ImageSizeResizesTheSeriesThroughTheCore)
     EXPECT_EQ(series->GetFrame(0)->GetImage()->GetWidth(), 256u);
 }
 
-TEST(DocumentValueCommands, UndoAndRedoOfAResizeLayTheTilesOutAnew)
+TEST_F(DocumentValueCommands, UndoAndRedoOfAResizeLayTheTilesOutAnew)
 {
     InstallFrameBitmapServices();
-    CWinTestDriver driver;
-    CDicomDoc doc;
     doc.AddSeries(OpenSeries({"ct512.dcm"}));
     std::vector<bool> relayouts;
     doc.m_fnUpdateSeriesStatus = [&](bool bRelayout) { relayouts.push_back(bRelayout); };
@@ -165,37 +180,34 @@ class CommaLocale
     QTemporaryDir m_dir;
 };
 
-TEST(DocumentValueCommands, MovieOptionsKeepBothUnitsInStepAndWriteTheFrameTime)
+TEST_F(DocumentValueCommands, MovieOptionsKeepBothUnitsInStepAndWriteTheFrameTime)
 {
-    CWinTestDriver driver;
-    CDicomDoc doc;
     doc.AddSeries(OpenSeries({"cine.dcm"}));
-    driver.AnswerModal(
-        [](CDialog& d)
+    const auto setFrameRate = [](CDialog& d)
+    {
+        // The file's 40 ms, with the original value still to be had.
+        EXPECT_EQ(Text(d, 2726), "40");
+        EXPECT_EQ(Text(d, 2727), "25");
+        EXPECT_TRUE(d.GetDlgItem(3380)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(2727)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(3204)->IsWindowVisible());
+        auto* mode = qobject_cast<QComboBox*>(d.GetDlgItem(3065)->GetWidget());
+        mode->setCurrentIndex(1);
+        d.SendMessage(WM_COMMAND, MAKELONG(3065, CBN_SELCHANGE), 0);
+        EXPECT_TRUE(d.GetDlgItem(2727)->IsWindowEnabled());
+        for (const auto& [fps, ms] :
+             {std::pair{"25", "40"}, std::pair{"30", "33.33"}, std::pair{"0", "0"}})
         {
-            EXPECT_EQ(d.GetTemplateId(), 4438u);
-            // The file's 40 ms, with the original value still to be had.
-            EXPECT_EQ(Text(d, 2726), "40");
-            EXPECT_EQ(Text(d, 2727), "25");
-            EXPECT_TRUE(d.GetDlgItem(3380)->IsWindowEnabled());
-            EXPECT_FALSE(d.GetDlgItem(2727)->IsWindowEnabled());
-            EXPECT_FALSE(d.GetDlgItem(3204)->IsWindowVisible());
-            auto* mode = qobject_cast<QComboBox*>(d.GetDlgItem(3065)->GetWidget());
-            mode->setCurrentIndex(1);
-            d.SendMessage(WM_COMMAND, MAKELONG(3065, CBN_SELCHANGE), 0);
-            EXPECT_TRUE(d.GetDlgItem(2727)->IsWindowEnabled());
-            for (const auto& [fps, ms] :
-                 {std::pair{"25", "40"}, std::pair{"30", "33.33"}, std::pair{"0", "0"}})
-            {
-                Type(d, 2727, fps);
-                EXPECT_EQ(Text(d, 2726), ms) << fps;
-            }
-            d.SendMessage(WM_COMMAND, MAKELONG(3380, BN_CLICKED));
-            EXPECT_EQ(Text(d, 2726), "66.7");
-            EXPECT_EQ(Text(d, 2727), "14.99");
-            EXPECT_FALSE(d.GetDlgItem(3380)->IsWindowEnabled());
-            d.SendMessage(WM_COMMAND, IDOK);
-        });
+            Type(d, 2727, fps);
+            EXPECT_EQ(Text(d, 2726), ms) << fps;
+        }
+        d.SendMessage(WM_COMMAND, MAKELONG(3380, BN_CLICKED));
+        EXPECT_EQ(Text(d, 2726), "66.7");
+        EXPECT_EQ(Text(d, 2727), "14.99");
+        EXPECT_FALSE(d.GetDlgItem(3380)->IsWindowEnabled());
+        d.SendMessage(WM_COMMAND, IDOK);
+    };
+    AnswerDialog(4438u, setFrameRate);
     {
         CommaLocale comma;
         if (!CommaLocale::Active()) GTEST_SKIP() << "no decimal-comma locale installed";
@@ -211,10 +223,8 @@ TEST(DocumentValueCommands, MovieOptionsKeepBothUnitsInStepAndWriteTheFrameTime)
         << DumpLine(path, "0018,1063");
 }
 
-TEST(DocumentValueCommands, UltrasoundRegionChosenUnderTheRegionTool)
+TEST_F(DocumentValueCommands, UltrasoundRegionChosenUnderTheRegionTool)
 {
-    CWinTestDriver driver;
-    CDicomDoc doc;
     int tool = 4;
     std::vector<int> tools;
     doc.m_fnGetMouseTool = [&] { return tool; };
@@ -257,10 +267,8 @@ TEST(DocumentValueCommands, UltrasoundRegionChosenUnderTheRegionTool)
     EXPECT_EQ(driver.unansweredModals, 0);
 }
 
-TEST(DocumentValueCommands, PixelSpacingAndThicknessGoIntoEveryFile)
+TEST_F(DocumentValueCommands, PixelSpacingAndThicknessGoIntoEveryFile)
 {
-    CWinTestDriver driver;
-    CDicomDoc doc;
     doc.AddSeries(OpenSeries({"mr0.dcm", "mr1.dcm", "mr2.dcm"}));
     driver.AnswerModal(
         [](CDialog& d)

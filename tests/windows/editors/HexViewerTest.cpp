@@ -46,51 +46,45 @@ TEST(MCDlgHexEditor, ViewModeButtonsInspectorAndCopy)
     MCDlgHexEditor dlg(42, nullptr);
     dlg.m_strCaption = u"Unknown";
     dlg.m_pBuffer = TagValueCopy::Copy(*header->GetTag(0x0029, 0x1011), dlg.m_nBufferSize);
-    const INT_PTR result = [&]
+    auto check = [&](MCDlgHexEditor& d)
     {
-        driver.AnswerModal(
-            [&](CDialog& dialog)
-            {
-                auto& d = static_cast<MCDlgHexEditor&>(dialog);
-                for (int id : {3098, 3055, 3366, 3369, 3364, 3368, 3370})
-                    EXPECT_FALSE(d.GetDlgItem(id)->IsWindowVisible()) << id;
-                EXPECT_EQ(d.GetDlgItem(IDOK)->GetWindowText(), CString(u"OK"));
-                EXPECT_EQ(d.GetDlgItem(3097)->GetWindowText(), CString(u"Size : 14"));
-                EXPECT_EQ(d.GetDlgItem(3099)->GetWindowText(), CString(u"Unknown"));
-                EXPECT_TRUE(d.GetDlgItem(3383)->IsWindowEnabled());
-                EXPECT_FALSE(d.GetDlgItem(3367)->IsWindowEnabled());
-                EXPECT_FALSE(d.m_wndHex.m_bEditable);
-                EXPECT_EQ(d.m_wndHex.GetWidget()->property("qm_class").toString(), "MyHexEditor");
-                // The inspector: names in the first column, nothing without a caret.
-                EXPECT_EQ(d.m_listTypes.GetItemText(12, 0), CString(u"Position"));
-                EXPECT_EQ(Inspector(d, 5), "");
-                ClickGrid(d, 0);
-                EXPECT_EQ(Inspector(d, 5), "305419896");
-                EXPECT_EQ(Inspector(d, 6), "305419896");
-                EXPECT_EQ(d.m_wndHex.m_nCaret, MCWndHexEditor::kNone);
-                ClickGrid(d, 4);
-                EXPECT_EQ(Inspector(d, 5), "-1");
-                EXPECT_EQ(Inspector(d, 6), "4294967295");
-                ClickGrid(d, 8);
-                EXPECT_EQ(Inspector(d, 9), "Hello");
-                EXPECT_EQ(Inspector(d, 12), "8");
-                // Copy Selected without a selection: the message, and the clipboard as it was.
-                driver.clipboard = u"before";
-                d.SendMessage(WM_COMMAND, 3360);
-                ASSERT_EQ(driver.messages.size(), 1u);
-                EXPECT_EQ(driver.messages[0].text, CString(u"There are no selected data"));
-                EXPECT_EQ(driver.messages[0].type, UINT(MB_OK | MB_ICONERROR));
-                EXPECT_EQ(driver.clipboard, CString(u"before"));
-                d.m_wndHex.m_nSelStart = 8;
-                d.m_wndHex.m_nSelEnd = 13;
-                d.SendMessage(WM_COMMAND, 3360);
-                EXPECT_EQ(driver.clipboard, CString(u"Hello."));
-                d.SendMessage(WM_COMMAND, 3361);
-                d.SendMessage(WM_COMMAND, IDOK);
-            });
-        return dlg.DoModal();
-    }();
-    EXPECT_EQ(result, IDOK);
+        for (int id : {3098, 3055, 3366, 3369, 3364, 3368, 3370})
+            EXPECT_FALSE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+        EXPECT_EQ(d.GetDlgItem(IDOK)->GetWindowText(), CString(u"OK"));
+        EXPECT_EQ(d.GetDlgItem(3097)->GetWindowText(), CString(u"Size : 14"));
+        EXPECT_EQ(d.GetDlgItem(3099)->GetWindowText(), CString(u"Unknown"));
+        EXPECT_TRUE(d.GetDlgItem(3383)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(3367)->IsWindowEnabled());
+        EXPECT_FALSE(d.m_wndHex.m_bEditable);
+        EXPECT_EQ(d.m_wndHex.GetWidget()->property("qm_class").toString(), "MyHexEditor");
+        // The inspector: names in the first column, nothing without a caret.
+        EXPECT_EQ(d.m_listTypes.GetItemText(12, 0), CString(u"Position"));
+        EXPECT_EQ(Inspector(d, 5), "");
+        ClickGrid(d, 0);
+        EXPECT_EQ(Inspector(d, 5), "305419896");
+        EXPECT_EQ(Inspector(d, 6), "305419896");
+        EXPECT_EQ(d.m_wndHex.m_nCaret, MCWndHexEditor::kNone);
+        ClickGrid(d, 4);
+        EXPECT_EQ(Inspector(d, 5), "-1");
+        EXPECT_EQ(Inspector(d, 6), "4294967295");
+        ClickGrid(d, 8);
+        EXPECT_EQ(Inspector(d, 9), "Hello");
+        EXPECT_EQ(Inspector(d, 12), "8");
+        // Copy Selected without a selection: the message, and the clipboard as it was.
+        driver.clipboard = u"before";
+        d.SendMessage(WM_COMMAND, 3360);
+        ASSERT_EQ(driver.messages.size(), 1u);
+        EXPECT_EQ(driver.messages[0].text, CString(u"There are no selected data"));
+        EXPECT_EQ(driver.messages[0].type, UINT(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(driver.clipboard, CString(u"before"));
+        d.m_wndHex.m_nSelStart = 8;
+        d.m_wndHex.m_nSelEnd = 13;
+        d.SendMessage(WM_COMMAND, 3360);
+        EXPECT_EQ(driver.clipboard, CString(u"Hello."));
+        d.SendMessage(WM_COMMAND, 3361);
+        d.SendMessage(WM_COMMAND, IDOK);
+    };
+    EXPECT_EQ(ShowModal(driver, dlg, check), IDOK);
     ASSERT_EQ(driver.helpShown.size(), 1u);
     EXPECT_EQ(driver.helpShown[0].first, 42u);
 }
@@ -219,15 +213,14 @@ TEST(MCDlgTagNumberSmall, ListsValuesOrRefuses)
 {
     CWinTestDriver driver;
     auto header = LoadFixture(HeaderTestFiles().File("nested.dcm"));
-    driver.AnswerModal(
-        [&](CDialog& dialog)
-        {
-            auto& d = static_cast<MCDlgTagNumberSmall&>(dialog);
-            EXPECT_EQ(d.m_list.GetItemCount(), 2000);
-            EXPECT_EQ(d.m_list.GetItemText(1999, 0), CString(u"65535"));
-            EXPECT_EQ(d.GetDlgItem(3091)->GetWindowText(), d.m_strTag);
-            dialog.SendMessage(WM_COMMAND, IDOK);
-        });
+    auto check = [&](MCDlgTagNumberSmall& d)
+    {
+        EXPECT_EQ(d.m_list.GetItemCount(), 2000);
+        EXPECT_EQ(d.m_list.GetItemText(1999, 0), CString(u"65535"));
+        EXPECT_EQ(d.GetDlgItem(3091)->GetWindowText(), d.m_strTag);
+        d.SendMessage(WM_COMMAND, IDOK);
+    };
+    AnswerModalAs(driver, check);
     EXPECT_EQ(MCDlgTagNumberSmall::ShowElement(header->GetTag(0x0029, 0x1013), nullptr), IDOK);
     EXPECT_EQ(MCDlgTagNumberSmall::ShowElement(header->GetTag(0x0010, 0x0020), nullptr), -1);
     EXPECT_EQ(MCDlgTagNumberSmall::ShowElement(nullptr, nullptr), -1);

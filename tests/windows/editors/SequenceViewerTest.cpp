@@ -3,6 +3,7 @@
 #include "CDlgSequence.h"
 #include "CWinTestDriver.h"
 #include "EditorTestSupport.h"
+#include "GuiTestSupport.h"
 #include "MCDlgSQListTag.h"
 #include "MCDlgTagNumberSmall.h"
 #include "MCDlgViewSequence.h"
@@ -54,58 +55,56 @@ TYPED_TEST(SequenceViewers, ItemsDecodeInAnyOrderAndNest)
     CDicomTag* sequence = header->GetTag(0x0040, 0x0275);
     auto viewer = Make<TypeParam>(header.get(), header->GetCodePageString());
     viewer->SetSequence(sequence);
-    driver.AnswerModal(
-        [&](CDialog& dialog)
+    auto check = [&](MCSequenceListDialog& d)
+    {
+        ASSERT_EQ(d.m_comboBlock.GetCount(), 3);
+        CString entry;
+        d.m_comboBlock.GetLBText(2, entry);
+        EXPECT_EQ(entry, CString(u"3"));
+        const std::string first = PydicomValue("first_description"),
+                          second = PydicomValue("second_description");
+        EXPECT_EQ(DescriptionOfBlock(d), first);
+        for (int block : {1, 0, 1, 0})
         {
-            auto& d = static_cast<MCSequenceListDialog&>(dialog);
-            ASSERT_EQ(d.m_comboBlock.GetCount(), 3);
-            CString entry;
-            d.m_comboBlock.GetLBText(2, entry);
-            EXPECT_EQ(entry, CString(u"3"));
-            const std::string first = PydicomValue("first_description"),
-                              second = PydicomValue("second_description");
-            EXPECT_EQ(DescriptionOfBlock(d), first);
-            for (int block : {1, 0, 1, 0})
-            {
-                ChooseBlock(d, block);
-                EXPECT_EQ(DescriptionOfBlock(d), block ? second : first) << block;
-            }
-            // The empty third item: one blank row, red on the darker grey; a double-click opens nothing.
-            ChooseBlock(d, 2);
-            ASSERT_EQ(d.m_list.GetItemCount(), 1);
-            EXPECT_EQ(Cell(d.m_list, 0, 0), "");
-            EXPECT_EQ(TreeItem(d.m_list, 0)->background(3).color(), QColor(208, 208, 208));
-            Choose(d.m_list, 0);
-            d.OnDblclkList();
+            ChooseBlock(d, block);
+            EXPECT_EQ(DescriptionOfBlock(d), block ? second : first) << block;
+        }
+        // The empty third item: one blank row, red on the darker grey; a double-click opens nothing.
+        ChooseBlock(d, 2);
+        ASSERT_EQ(d.m_list.GetItemCount(), 1);
+        EXPECT_EQ(Cell(d.m_list, 0, 0), "");
+        EXPECT_EQ(TreeItem(d.m_list, 0)->background(3).color(), QColor(208, 208, 208));
+        Choose(d.m_list, 0);
+        d.OnDblclkList();
 
-            // The nested sequence of the first item opens a viewer of the same kind over this one,
-            // reading with the first item's set.
-            ChooseBlock(d, 0);
-            driver.AnswerModal(
-                [&](CDialog& inner)
-                {
-                    ASSERT_NE(dynamic_cast<TypeParam*>(&inner), nullptr);
-                    auto& n = static_cast<MCSequenceListDialog&>(inner);
-                    EXPECT_EQ(n.m_strCharacterSet, CStringA("ISO_IR 192"));
-                    const int row = RowOf(n.m_list, 0x0008, 0x0104);
-                    ASSERT_GE(row, 0);
-                    EXPECT_EQ(Unpadded(Cell(n.m_list, row, 5)), PydicomValue("code_meaning"));
-                    inner.EndDialog(IDCANCEL);
-                });
-            Choose(d.m_list, RowOf(d.m_list, 0x0040, 0x0008));
-            d.OnDblclkList();
-            // Back in the first viewer: block and list as they were.
-            EXPECT_EQ(d.m_nBlock, 0);
-            EXPECT_EQ(DescriptionOfBlock(d), first);
+        // The nested sequence of the first item opens a viewer of the same kind over this one,
+        // reading with the first item's set.
+        ChooseBlock(d, 0);
+        auto checkNested = [&](MCSequenceListDialog& n)
+        {
+            ASSERT_NE(dynamic_cast<TypeParam*>(&n), nullptr);
+            EXPECT_EQ(n.m_strCharacterSet, CStringA("ISO_IR 192"));
+            const int row = RowOf(n.m_list, 0x0008, 0x0104);
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(Unpadded(Cell(n.m_list, row, 5)), PydicomValue("code_meaning"));
+            n.EndDialog(IDCANCEL);
+        };
+        AnswerModalAs(driver, checkNested);
+        Choose(d.m_list, RowOf(d.m_list, 0x0040, 0x0008));
+        d.OnDblclkList();
+        // Back in the first viewer: block and list as they were.
+        EXPECT_EQ(d.m_nBlock, 0);
+        EXPECT_EQ(DescriptionOfBlock(d), first);
 
-            // "Hide private fields" by its check box: the nested sequence's group is even and stays.
-            for (int id : {6505, 3204})
-                if (CWnd* box = dialog.GetDlgItem(id))
-                    qobject_cast<QAbstractButton*>(box->GetWidget())->click();
-            EXPECT_TRUE(d.m_bHidePrivate);
-            EXPECT_GE(RowOf(d.m_list, 0x0040, 0x0008), 0);
-            dialog.EndDialog(IDCANCEL);
-        });
+        // "Hide private fields" by its check box: the nested sequence's group is even and stays.
+        for (int id : {6505, 3204})
+            if (CWnd* box = d.GetDlgItem(id))
+                qobject_cast<QAbstractButton*>(box->GetWidget())->click();
+        EXPECT_TRUE(d.m_bHidePrivate);
+        EXPECT_GE(RowOf(d.m_list, 0x0040, 0x0008), 0);
+        d.EndDialog(IDCANCEL);
+    };
+    AnswerModalAs(driver, check);
     viewer->DoModal();
     EXPECT_EQ(driver.unansweredModals, 0);
 }
@@ -120,17 +119,15 @@ TEST(SequenceViewerDifferences, ColoursAndNumberList)
 
     MCDlgSQListTag preview(5, header.get(), header->GetCodePageString());
     preview.SetSequence(sequence);
-    driver.AnswerModal(
-        [&](CDialog& dialog)
-        {
-            auto& d = static_cast<MCDlgSQListTag&>(dialog);
-            // The item's group length is read-only: red on the darker grey.
-            const int row = RowOf(d.m_list, 0x0008, 0x0000);
-            ASSERT_GE(row, 0);
-            EXPECT_EQ(TreeItem(d.m_list, row)->foreground(0).color(), QColor(196, 0, 0));
-            dialog.EndDialog(IDOK);
-        });
-    EXPECT_EQ(preview.DoModal(), IDOK);
+    auto check = [&](MCDlgSQListTag& d)
+    {
+        // The item's group length is read-only: red on the darker grey.
+        const int row = RowOf(d.m_list, 0x0008, 0x0000);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(TreeItem(d.m_list, row)->foreground(0).color(), QColor(196, 0, 0));
+        d.EndDialog(IDOK);
+    };
+    EXPECT_EQ(ShowModal(driver, preview, check), IDOK);
 
     // A sequence whose item holds a number of each kind.
     CDicomTag outer(0x0040, 0x0275);
@@ -147,29 +144,27 @@ TEST(SequenceViewerDifferences, ColoursAndNumberList)
     CDlgSequence viewer(5, header.get(), "");
     viewer.SetSequence(&outer);
     int numbers = 0;
-    driver.AnswerModal(
-        [&](CDialog& dialog)
-        {
-            auto& d = static_cast<CDlgSequence&>(dialog);
-            driver.AnswerModal(
-                [&](CDialog& n)
-                {
-                    ++numbers;
-                    EXPECT_EQ(dynamic_cast<MCDlgTagNumberSmall&>(n).m_list.GetItemText(0, 0),
-                              CString(u"1.000000"));
-                    n.EndDialog(IDOK);
-                });
-            Choose(d.m_list, RowOf(d.m_list, 0x0018, 0x9087));
-            d.OnDblclkList();
-            // IS opens nothing in a sequence viewer.
-            Choose(d.m_list, RowOf(d.m_list, 0x0020, 0x0013));
-            d.OnDblclkList();
-            // Only "Close" shows, at the right end of the bottom row.
-            for (int id : {IDCANCEL, 8016, 8017, 8018, 8021, 8022})
-                EXPECT_FALSE(dialog.GetDlgItem(id)->IsWindowVisible()) << id;
-            dialog.SendMessage(WM_COMMAND, IDOK);
-        });
-    EXPECT_EQ(viewer.DoModal(), IDOK);
+    auto checkAgain = [&](CDlgSequence& d)
+    {
+        driver.AnswerModal(
+            [&](CDialog& n)
+            {
+                ++numbers;
+                EXPECT_EQ(dynamic_cast<MCDlgTagNumberSmall&>(n).m_list.GetItemText(0, 0),
+                          CString(u"1.000000"));
+                n.EndDialog(IDOK);
+            });
+        Choose(d.m_list, RowOf(d.m_list, 0x0018, 0x9087));
+        d.OnDblclkList();
+        // IS opens nothing in a sequence viewer.
+        Choose(d.m_list, RowOf(d.m_list, 0x0020, 0x0013));
+        d.OnDblclkList();
+        // Only "Close" shows, at the right end of the bottom row.
+        for (int id : {IDCANCEL, 8016, 8017, 8018, 8021, 8022})
+            EXPECT_FALSE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+        d.SendMessage(WM_COMMAND, IDOK);
+    };
+    EXPECT_EQ(ShowModal(driver, viewer, checkAgain), IDOK);
     EXPECT_EQ(numbers, 1);
     EXPECT_EQ(driver.unansweredModals, 0);
 }

@@ -1,6 +1,7 @@
 #include "FontFitting.h"
 
 #include "CAnnotation.h"
+#include "FontFitThreads.h"
 #include "ITextMeasurer.h"
 
 #include <gtest/gtest.h>
@@ -101,26 +102,17 @@ TEST_F(FontFitting, EightThreadsGetTheSerialSizes)
     for (int w : widths)
         expected.push_back(FitFontSize(measurer, FontFitStyle{}, w * 40 / 100));
 
-    for (int round = 0; round < 3; ++round)
+    const auto fit = [&](int t, std::atomic<int>& wrong)
     {
-        ClearFontFitCache();
-        std::atomic<int> wrong{0};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < 8; ++t)
-            threads.emplace_back(
-                [&, t]
-                {
-                    for (size_t i = 0; i < widths.size(); ++i)
-                    {
-                        const size_t k = (i * 7 + t * 13) % widths.size(); // each thread in its own order
-                        if (FitMeasurementFontSize(measurer, widths[k]) != std::max(1, expected[k])) ++wrong;
-                        if (t == 0) SetFontFitOptions({}); // options change while others fit
-                    }
-                });
-        for (auto& th : threads)
-            th.join();
-        EXPECT_EQ(wrong, 0);
-    }
+        for (size_t i = 0; i < widths.size(); ++i)
+        {
+            const size_t k = (i * 7 + t * 13) % widths.size(); // each thread in its own order
+            if (FitMeasurementFontSize(measurer, widths[k]) != std::max(1, expected[k])) ++wrong;
+            if (t == 0) SetFontFitOptions({}); // options change while others fit
+        }
+    };
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(WrongFitsOfEightThreads(fit), 0) << round;
 }
 
 TEST_F(FontFitting, TextExtentOfAnnotations)

@@ -11,28 +11,17 @@ import numpy as np
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import grey_pixels, new_instance  # noqa: E402
+from dicom_fixtures import grey_pixels, new_instance, set_values  # noqa: E402
 
 out, prefix, count, patient = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 study, series = generate_uid(), generate_uid()
 for k in range(1, count + 1):
     ds = new_instance("1.2.840.10008.5.1.4.1.1.2")
-    ds.SpecificCharacterSet = "ISO_IR 100"
-    ds.ImageType = ["ORIGINAL", "PRIMARY", "AXIAL"]
-    ds.PatientName = "Copy^Test"
-    ds.PatientID = patient
-    ds.PatientBirthDate = "19700101"
-    ds.PatientSex = "O"
-    ds.StudyInstanceUID = study
-    ds.SeriesInstanceUID = series
-    ds.StudyDate = "20240102"
-    ds.StudyTime = "090000"
-    ds.StudyID = "7"
-    ds.AccessionNumber = "A1"
-    ds.ReferringPhysicianName = ""
-    ds.Modality = "CT"
-    ds.SeriesNumber = 3
-    ds.InstanceNumber = k
+    set_values(ds, SpecificCharacterSet="ISO_IR 100", ImageType=["ORIGINAL", "PRIMARY", "AXIAL"],
+               PatientName="Copy^Test", PatientID=patient, PatientBirthDate="19700101", PatientSex="O",
+               StudyInstanceUID=study, SeriesInstanceUID=series, StudyDate="20240102", StudyTime="090000",
+               StudyID="7", AccessionNumber="A1", ReferringPhysicianName="", Modality="CT", SeriesNumber=3,
+               InstanceNumber=k)
     grey_pixels(ds, 8, 8, 16, (np.arange(64, dtype=np.uint16) * k).tobytes())
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(os.path.join(out, "%s%04d.dcm" % (prefix, k)), write_like_original=False)

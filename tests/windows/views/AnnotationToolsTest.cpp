@@ -17,6 +17,7 @@
 #include "MouseTools.h"
 #include "PointerGestures.h"
 #include "ViewTestFiles.h"
+#include "ViewerFixture.h"
 #include "WinInput.h"
 
 #include <QAbstractButton>
@@ -68,11 +69,7 @@ struct AnnoViewer : PointerGestures<AnnoViewer>
         CStringA path((dir + "/" + file).toLocal8Bit().constData());
         EXPECT_TRUE(pSeries->OpenFile(path)) << file;
         doc.AddSeries(pSeries);
-        CTile& t = *view.GetMode().GetTile(0);
-        t.m_dScaleX = t.m_dScaleY = 4.0;
-        t.m_rcDest = CRect(10, 10, 266, 266);
-        t.m_rcSource = CRect(0, 0, 64, 64);
-        t.m_rcInner = CRect(9, 9, 267, 267);
+        LayTile(*view.GetMode().GetTile(0), 4.0, CRect(10, 10, 266, 266), CRect(0, 0, 64, 64));
         view.UpdateTileImageSizes(false);
     }
     ~AnnoViewer()
@@ -83,6 +80,13 @@ struct AnnoViewer : PointerGestures<AnnoViewer>
         g_nMouseTool = TOOL_PAN_HAND;
     }
     CDicomSeries& Series() { return *doc.GetActiveSeries(); }
+    // Sets the series' frame range and shows the frame given.
+    void ShowRange(unsigned long from, unsigned long to, int active)
+    {
+        Series().SetFrameRangeFrom(from);
+        Series().SetFrameRangeTo(to);
+        doc.SetActiveFrame(active);
+    }
     CDicomFrame& Frame(unsigned long n) { return *Series().GetFrame(n); }
     // Client point of an image pixel (the middle of its 4 x 4 block).
     static CPoint At(int x, int y) { return CPoint(10 + 4 * x + 2, 10 + 4 * y + 2); }
@@ -143,9 +147,7 @@ std::vector<unsigned long> FramesWith(AnnoViewer& v, uint32_t id)
 TEST(AnnotationTools, RangeTextIsOneAnnotationThatDeleteRemovesEverywhere)
 {
     AnnoViewer v("ct10.dcm");
-    v.Series().SetFrameRangeFrom(3);
-    v.Series().SetFrameRangeTo(7);
-    v.doc.SetActiveFrame(5);
+    v.ShowRange(3, 7, 5);
 
     v.PlaceText(AnnoViewer::At(5, 6), "Lesion", true);
     ASSERT_EQ(v.Frame(5).GetAnnotationCount(), 1ul);
@@ -183,9 +185,7 @@ TEST(AnnotationTools, RangeTextIsOneAnnotationThatDeleteRemovesEverywhere)
 TEST(AnnotationTools, AddToRangeFillsOtherFramesAndColourStaysOnTheActiveOne)
 {
     AnnoViewer v("ct10.dcm");
-    v.Series().SetFrameRangeFrom(3);
-    v.Series().SetFrameRangeTo(7);
-    v.doc.SetActiveFrame(4);
+    v.ShowRange(3, 7, 4);
     g_nMouseTool = TOOL_ARROW;
     v.Click(AnnoViewer::At(10, 10));
     v.Move(AnnoViewer::At(30, 12));
@@ -308,9 +308,7 @@ TEST(AnnotationTools, OneFrameSeriesHasNoAddToRange)
 TEST(AnnotationTools, EditChangesTheTextOnTheRangeWhileTheSwitchIsOn)
 {
     AnnoViewer v("ct10.dcm");
-    v.Series().SetFrameRangeFrom(2);
-    v.Series().SetFrameRangeTo(4);
-    v.doc.SetActiveFrame(3);
+    v.ShowRange(2, 4, 3);
     v.PlaceText(AnnoViewer::At(5, 5), "Old", true);
     const uint32_t id = v.Frame(3).GetAnnotation(0ul)->GetID();
     v.doc.m_bApplyAnnotationsToRange = true;

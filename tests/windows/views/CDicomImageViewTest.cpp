@@ -24,6 +24,15 @@ CDicomSeries* OpenSeries(const char* name)
     return OpenViewTestSeries(name);
 }
 
+// Lays the view out as rows x columns tiles in a window of the size, then opens the file in the document.
+void OpenIn(CDicomDoc& doc, CDicomImageView& view, unsigned rows, unsigned columns, int width, int height,
+            const char* name)
+{
+    view.OnCreate(rows, columns);
+    view.OnSize(width, height);
+    doc.AddSeries(OpenSeries(name));
+}
+
 // Logs the overlay steps of the cycle so their order can be checked.
 class LoggingView : public CDicomImageView
 {
@@ -57,9 +66,7 @@ TEST(FramesView, PaintsTitleBordersAndFramesInOrder)
     FixedTextMeasurer measurer(7, 14);
     CDicomDoc doc;
     LoggingView view(&doc);
-    view.OnCreate(2, 2);
-    view.OnSize(808, 630);
-    doc.AddSeries(OpenSeries("ct3.dcm"));
+    OpenIn(doc, view, 2, 2, 808, 630, "ct3.dcm");
     ASSERT_EQ(doc.GetActiveSeries()->GetFrameCount(), 3u);
     EXPECT_EQ(view.GetTitleHeight(), 22);
 
@@ -107,9 +114,7 @@ TEST(FramesView, LayoutFitsAgainOnResizeUntilZoomedAndFollowsTheActiveFrame)
 {
     CDicomDoc doc;
     CDicomImageView view(&doc);
-    view.OnCreate(1, 1);
-    view.OnSize(1008, 830);
-    doc.AddSeries(OpenSeries("ct3.dcm"));
+    OpenIn(doc, view, 1, 1, 1008, 830, "ct3.dcm");
     // A 4 x 4 frame in a 1000 x 800 tile fills it: trunc((800 - 4) x 1000 / 4) / 1000.
     EXPECT_DOUBLE_EQ(view.GetMode().GetTile(0)->GetScale(), 199.0);
     // Fitted, a new size fits again (a window manager maximising after the first paint); zoomed by the
@@ -170,9 +175,7 @@ TEST(FramesView, DocumentCollectsPrintSeriesAndClosesSeries)
 {
     CDicomDoc doc;
     CDicomImageView view(&doc);
-    view.OnCreate(1, 1);
-    view.OnSize(400, 400);
-    doc.AddSeries(OpenSeries("ct3.dcm"));
+    OpenIn(doc, view, 1, 1, 400, 400, "ct3.dcm");
     doc.AddSeries(OpenSeries("ct3.dcm"));
     EXPECT_EQ(doc.GetActiveSeriesIndex(), 0);
     CDicomSeries* pSecond = doc.GetSeries(1);
@@ -204,9 +207,7 @@ TEST(FramesView, TilesShowTheirCornerTexts)
     MeasurerScope measurer(7, 14);
     CDicomDoc doc;
     CDicomImageView view(&doc);
-    view.OnCreate(1, 2);
-    view.OnSize(808, 630);
-    doc.AddSeries(OpenSeries("ct3.dcm"));
+    OpenIn(doc, view, 1, 2, 808, 630, "ct3.dcm");
     RecordingCanvas canvas(measurer.Measurer());
     view.OnDraw(canvas);
     std::vector<std::string> patient;

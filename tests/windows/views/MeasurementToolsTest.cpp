@@ -40,12 +40,19 @@ QString MeasureFiles()
 void Lay(Viewer& v, double s)
 {
     for (int n = 0; n < v.view.GetTileCount(); ++n)
-    {
-        v.Place(s, 10 + 420 * n, 10, 0, 0, n);
-        v.Tile(n).m_rcInner = CRect(9 + 420 * n, 9, 411 + 420 * n, 411);
-    }
+        LayTile(v.Tile(n), s, CRect(10 + 420 * n, 10, 410 + 420 * n, 410), CRect(0, 0, 200, 200));
     v.view.UpdateTileImageSizes(false);
 }
+
+// A viewer of the file laid out at scale 2 with the mouse tool chosen.
+struct ToolViewer : Viewer
+{
+    ToolViewer(const char* file, int tool) : Viewer(file)
+    {
+        Lay(*this, 2.0);
+        g_nMouseTool = tool;
+    }
+};
 
 // The left button as the dispatcher hands it to a tool's step.
 struct Mouse : PointerGestures<Mouse>
@@ -75,9 +82,7 @@ std::string Narrow(const std::u16string& s)
 
 TEST(MeasurementTools, DistanceOfTwoClicksOnOnePixelAndAfterAMove)
 {
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_DISTANCE;
+    ToolViewer v("square.dcm", TOOL_DISTANCE);
     Mouse m{v, &CDicomImageView::OnToolDistance};
     CDicomFrame* pFrame = v.Series().GetFrame(0ul);
 
@@ -139,9 +144,7 @@ TEST(MeasurementTools, AngleVertexIsTheFirstOrTheSecondClick)
 TEST(MeasurementTools, CobbAngleOverNinetyShowsItsSupplement)
 {
     MeasurerScope measurer(7, 14);
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_COBB_ANGLE;
+    ToolViewer v("square.dcm", TOOL_COBB_ANGLE);
     Mouse m{v, &CDicomImageView::OnToolCobbAngle};
     const CPoint clicks[] = {{70, 70}, {120, 70}, {72, 120}, {16, 23}};
     for (CPoint p : clicks)
@@ -166,9 +169,7 @@ TEST(MeasurementTools, CobbAngleOverNinetyShowsItsSupplement)
 
 TEST(MeasurementTools, PolylineEndsByRightClickOrDoubleClick)
 {
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_POLYLINE;
+    ToolViewer v("square.dcm", TOOL_POLYLINE);
     Mouse m{v, &CDicomImageView::OnToolPolyline};
     CDicomFrame* pFrame = v.Series().GetFrame(0ul);
 
@@ -212,11 +213,7 @@ TEST(MeasurementTools, EllipticalRoiRadiusLimitAndNumpyStatistics)
     CStringA file(path.toLocal8Bit().constData());
     ASSERT_TRUE(pSeries->OpenFile(file));
     doc.AddSeries(pSeries);
-    CTile& tile = *view.GetMode().GetTile(0);
-    tile.m_dScaleX = tile.m_dScaleY = 1.0;
-    tile.m_rcDest = CRect(10, 10, 410, 410);
-    tile.m_rcSource = CRect(0, 0, 200, 200);
-    tile.m_rcInner = CRect(9, 9, 411, 411);
+    LayTile(*view.GetMode().GetTile(0), 1.0, CRect(10, 10, 410, 410), CRect(0, 0, 200, 200));
     view.UpdateTileImageSizes(false);
     g_nMouseTool = TOOL_ROI;
     const CPoint c(10 + 30, 10 + 35); // image (30, 35)
@@ -266,9 +263,7 @@ TEST(MeasurementTools, EllipticalRoiRadiusLimitAndNumpyStatistics)
 // (20 rows, 40 columns stored) measures 4.00 cm².
 TEST(MeasurementTools, RectangleRoiOnUnequalSpacingMeasuresTheSquare)
 {
-    Viewer v("tall.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_RECT_ROI;
+    ToolViewer v("tall.dcm", TOOL_RECT_ROI);
     // The dispatcher starts the rubber band itself; the tool's step takes it from there.
     const CPoint from = v.Client(20, 10), to = v.Client(59, 29);
     v.view.m_rcNewROI = CRect(from.x, from.y, from.x, from.y);
@@ -284,9 +279,7 @@ TEST(MeasurementTools, RectangleRoiOnUnequalSpacingMeasuresTheSquare)
 
 TEST(MeasurementTools, RoiResizeStopsAtTheLimitAndLeavesOneRoi)
 {
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_MOVE;
+    ToolViewer v("square.dcm", TOOL_MOVE);
     v.Series().CreateRoi(10, 10, 40, 20, CPoint(10, 35), true); // (10, 10) to (50, 30)
     CDicomFrame* pFrame = v.Series().GetFrame(0ul);
     Mouse m{v, &CDicomImageView::ChangeROI};
@@ -313,9 +306,7 @@ TEST(MeasurementTools, RoiResizeStopsAtTheLimitAndLeavesOneRoi)
 // An ellipse resized by its right handle keeps its centre: the left edge moves out as far.
 TEST(MeasurementTools, AnEllipticalRoiResizedByAnEdgeKeepsItsCentre)
 {
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_MOVE;
+    ToolViewer v("square.dcm", TOOL_MOVE);
     v.Series().CreateRoi(30, 20, 20, 10, CPoint(10, 35), false);
     CDicomFrame* pFrame = v.Series().GetFrame(0ul);
     ASSERT_EQ(pFrame->GetRoiCount(), 1ul);
@@ -364,12 +355,8 @@ TEST(MeasurementTools, PolylineAndCobbAnglePointsAndLabelsFollowTheDrag)
     ASSERT_EQ(pPoly->GetLineCount(), 2ul);
 
     g_nMouseTool = TOOL_MOVE;
-    Mouse polyPoint{v, &CDicomImageView::MovePolylinePoint};
-    polyPoint.Press(v.Client(40, 10));
-    EXPECT_TRUE(v.view.m_bMovePolylinePoint);
-    polyPoint.Move(v.Client(70, 20));
-    polyPoint.Release(v.Client(70, 20));
-    EXPECT_FALSE(v.view.m_bMovePolylinePoint);
+    Mouse{v, &CDicomImageView::MovePolylinePoint}.Drag(v.Client(40, 10), v.Client(70, 20),
+                                                       v.view.m_bMovePolylinePoint);
     EXPECT_EQ(pPoly->GetLine(0)->GetFirstPoint(), CPoint(10, 10));
     EXPECT_EQ(pPoly->GetLine(0)->GetLastPoint(), CPoint(70, 20));
     EXPECT_EQ(pPoly->GetLine(1)->GetFirstPoint(), CPoint(70, 20));
@@ -395,13 +382,13 @@ TEST(MeasurementTools, PolylineAndCobbAnglePointsAndLabelsFollowTheDrag)
     {
         const char* name;
         Step step;
-        std::function<bool()> moving;
+        const bool* moving;
         std::function<CPoint()> offsets;
     };
     const LabelDrag drags[] = {
-        {"polyline", &CDicomImageView::MovePolylineText, [&] { return v.view.m_bMovePolylineText; },
+        {"polyline", &CDicomImageView::MovePolylineText, &v.view.m_bMovePolylineText,
          [&] { return CPoint(pPoly->GetOffsetX(), pPoly->GetOffsetY()); }},
-        {"Cobb angle", &CDicomImageView::MoveCobbAngleText, [&] { return v.view.m_bMoveCobbAngleText; },
+        {"Cobb angle", &CDicomImageView::MoveCobbAngleText, &v.view.m_bMoveCobbAngleText,
          [&] { return CPoint(pCobb->GetOffsetX(), pCobb->GetOffsetY()); }},
     };
     for (const LabelDrag& d : drags)
@@ -409,23 +396,16 @@ TEST(MeasurementTools, PolylineAndCobbAnglePointsAndLabelsFollowTheDrag)
         SCOPED_TRACE(d.name);
         const CPoint before = d.offsets();
         const CPoint at = v.Client(before.x, before.y) + CPoint(2, 2);
-        Mouse label{v, d.step};
-        label.Press(at);
-        EXPECT_TRUE(d.moving());
         // 20 client pixels left and 10 down at scale 2 (the Cobb angle's label lies near the right edge,
         // where a drag to the right would stop).
-        label.Move(at + CPoint(-20, 10));
-        label.Release(at + CPoint(-20, 10));
-        EXPECT_FALSE(d.moving());
+        Mouse{v, d.step}.Drag(at, at + CPoint(-20, 10), *d.moving);
         EXPECT_EQ(d.offsets(), before + CPoint(-10, 5));
     }
 }
 
 TEST(MeasurementTools, EraseByOutlineNotByInside)
 {
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_ERASE;
+    ToolViewer v("square.dcm", TOOL_ERASE);
     v.Series().CreateRoi(10, 10, 40, 20, CPoint(10, 35), true);
     CDicomFrame* pFrame = v.Series().GetFrame(0ul);
     Mouse m{v, &CDicomImageView::EraseItem};

@@ -3,6 +3,8 @@
 
 #include "CRect.h"
 
+#include <gtest/gtest.h>
+
 template <class Self> struct PointerGestures
 {
     void Click(CPoint pt)
@@ -17,5 +19,16 @@ template <class Self> struct PointerGestures
         self.Press(from);
         self.Move(to);
         self.Release(to);
+    }
+    // The same drag of a tool that holds the flag while it drags: up after the press, down after the
+    // release.
+    void Drag(CPoint from, CPoint to, const bool& dragging)
+    {
+        Self& self = static_cast<Self&>(*this);
+        self.Press(from);
+        EXPECT_TRUE(dragging);
+        self.Move(to);
+        self.Release(to);
+        EXPECT_FALSE(dragging);
     }
 };

@@ -44,6 +44,16 @@ class TestView : public CDicomImageView
     CRoi* ActiveRoi() const { return m_pActiveRoi; }
 };
 
+// Lays a tile out by hand: the source part of its image drawn at scale s into dest, the area inside the
+// tile's border one pixel larger on each side.
+inline void LayTile(CTile& t, double s, const CRect& dest, const CRect& source)
+{
+    t.m_dScaleX = t.m_dScaleY = s;
+    t.m_rcDest = dest;
+    t.m_rcSource = source;
+    t.m_rcInner = CRect(dest.left - 1, dest.top - 1, dest.right + 1, dest.bottom + 1);
+}
+
 // A view of rows x columns tiles showing the file, laid out in an 808 x 630 window. The switches and
 // the mouse tool go back to their defaults when it ends.
 struct Viewer

@@ -88,6 +88,8 @@ struct Viewer
         doc.AddSeries(OpenFolderSeries(folder));
         return doc.GetSeries(doc.GetSeriesCount() - 1);
     }
+    // Opens the sphere's series and builds its models from 32 x 32 x 32 samples.
+    void ModelTheSphere() { view.CreateModel(Open(SphereFolder()), 32, 32, 32); }
     CRect Tile(int i) const { return view.GetMode().GetTile(static_cast<uint32_t>(i))->m_rcTile; }
 
     CDicomDoc doc;
@@ -269,8 +271,7 @@ TEST(ThreeDView, TheIsovalueChangesOnlyWhenTheDragEnds)
     ProfileScope profile;
     WriteShown(1, 0, 0);
     Viewer v;
-    CDicomSeries* pSphere = v.Open(SphereFolder());
-    v.view.CreateModel(pSphere, 32, 32, 32);
+    v.ModelTheSphere();
     MCWnd3D* p = v.view.GetModelWindow(C3DViewBase::kModelIsosurface);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(v.view.m_sliderIsovalue.IsWindowEnabled());
@@ -288,8 +289,7 @@ TEST(ThreeDView, SnapshotNamesCountAcrossTheThreeCommandsAndAFailedSaveIsReporte
     ProfileScope profile;
     WriteShown(1, 1, 1);
     Viewer v;
-    CDicomSeries* pSphere = v.Open(SphereFolder());
-    v.view.CreateModel(pSphere, 32, 32, 32);
+    v.ModelTheSphere();
     std::vector<std::string> proposed;
     QTemporaryDir out;
     int nAnswer = 0;

@@ -5,6 +5,7 @@
 #include "CGLVolumeTexture.h"
 #include "CGLWidget.h"
 #include "MCWnd3D.h"
+#include "OracleAgreement.h"
 #include "TestSupport.h"
 #include "VolumeOracle.h"
 
@@ -71,26 +72,6 @@ std::unique_ptr<MCWnd3D> MakeWindow(Host& host, int mode, int w, int h, const st
     EXPECT_TRUE(wnd->Create(&host.parent, UINT(1000 + mode), rect, mode, const_cast<float*>(v.data()), n, n,
                             v.size() / (n * n), 1, 1, 1));
     return wnd;
-}
-
-// The share of pixels whose channels all lie within two steps of the oracle's.
-double Agreement(const QImage& picture, const std::vector<std::array<float, 3>>& oracle, int& worst)
-{
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    int good = 0;
-    worst = 0;
-    for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x)
-        {
-            const QRgb p = rgb.pixel(x, y);
-            const auto& o = oracle[size_t(y * rgb.width() + x)];
-            const int d = std::max({std::abs(qRed(p) - int(std::lround(o[0] * 255))),
-                                    std::abs(qGreen(p) - int(std::lround(o[1] * 255))),
-                                    std::abs(qBlue(p) - int(std::lround(o[2] * 255)))});
-            worst = std::max(worst, d);
-            good += d <= 2;
-        }
-    return double(good) / (rgb.width() * rgb.height());
 }
 
 // The share of pixels that show something, so that agreement on black pictures proves nothing.

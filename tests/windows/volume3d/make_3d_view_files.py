@@ -12,31 +12,19 @@ import pydicom
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import grey_image, new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance, set_values  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 
 
 def write_slice(path, pixels, k, study, series, frame_of_reference, spacing):
     ds = new_instance(CT, path=path)
-    ds.Modality = "CT"
-    ds.PatientName = "SPHERE^TEST"
-    ds.PatientID = "3D1"
-    ds.StudyInstanceUID = study
-    ds.SeriesInstanceUID = series
-    ds.FrameOfReferenceUID = frame_of_reference
-    ds.StudyID = "1"
-    ds.SeriesNumber = 1
-    ds.InstanceNumber = k + 1
-    ds.ImagePositionPatient = [0, 0, float(k)]
-    ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
-    ds.SliceThickness = 1
-    ds.PixelSpacing = spacing
+    set_values(ds, Modality="CT", PatientName="SPHERE^TEST", PatientID="3D1", StudyInstanceUID=study,
+               SeriesInstanceUID=series, FrameOfReferenceUID=frame_of_reference, StudyID="1", SeriesNumber=1,
+               InstanceNumber=k + 1, ImagePositionPatient=[0, 0, float(k)],
+               ImageOrientationPatient=[1, 0, 0, 0, 1, 0], SliceThickness=1, PixelSpacing=spacing)
     grey_image(ds, *pixels.shape, 16)
-    ds.RescaleIntercept = 0
-    ds.RescaleSlope = 1
-    ds.WindowCenter = 500
-    ds.WindowWidth = 1000
+    set_values(ds, RescaleIntercept=0, RescaleSlope=1, WindowCenter=500, WindowWidth=1000)
     ds.PixelData = pixels.astype("<u2").tobytes()
     ds.is_little_endian = True
     ds.is_implicit_VR = False

@@ -162,7 +162,7 @@ TEST(AppEditing, AllSeriesOfTwoStudiesAnonymisedAndSavedCarryTheirNewIdentityAnd
     ASSERT_TRUE(EditItem(QStringLiteral("Anonymize"), 2133));
     EXPECT_TRUE(EditItem(QStringLiteral("Anonymize"), 2133)->sendAction());
     shell.driver.alertAnswers.push_back(NSAlertFirstButtonReturn); // "ATTENTION": YES
-    d.onMenuSaveAllSeries(nullptr);
+    EXPECT_TRUE(shell.perform("onMenuSaveAllSeries:"));
     EXPECT_TRUE(shell.driver.alertAnswers.empty());
 
     // dcmdump on the saved files: one new Study UID per study, the first patient's automatic name.

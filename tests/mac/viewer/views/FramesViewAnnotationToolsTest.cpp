@@ -91,6 +91,52 @@ TEST(FramesViewAnnotationTools, ArrowsAreDrawnWithTheirHeadMovedByAnEndAndErased
     EXPECT_EQ(frame->GetAnnotationCount(), 0u);
 }
 
+TEST(FramesViewAnnotationTools, TheMoveAndEraseToolsHighlightOnlyTheArrowUnderThePointer)
+{
+    TestShell shell;
+    FixedTexts texts;
+    QTemporaryDir dir;
+    const QStringList size{QStringLiteral("rows=512"), QStringLiteral("cols=512")};
+    CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("a.dcm"), size));
+    ASSERT_TRUE(series);
+    NSViewFrames view;
+    LayOutZoomed(view, 808, 630, 1.0);
+    Tool(view, 22);
+    for (const double y : {200.0, 400.0})
+    {
+        ClickAt(view, 100, y);
+        Send(view, NSEventTypeMouseMoved, ViewOf(view, 300, y));
+        ClickAt(view, 300, y);
+    }
+    ASSERT_EQ(series->GetFrame((unsigned long)series->GetActiveFrame())->GetAnnotationCount(), 2u);
+    // The fill of the head whose tip lies at the image point.
+    const auto headColour = [&view](const RecordingCanvas& canvas, double y) -> std::optional<GfxColor>
+    {
+        const NSPoint tip = ViewOf(view, 100, y);
+        for (const auto& op : canvas.OfKind(RecordingCanvas::Op::FillPolygon))
+            if (!op.points.empty() && op.points[0].x == tip.x() && op.points[0].y == tip.y()) return op.color;
+        return std::nullopt;
+    };
+    const auto before = Record(view);
+    const std::optional<GfxColor> own = headColour(*before, 200);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(headColour(*before, 400), own);
+    const GfxColor highlight{255, 84, 255, 255};
+    ASSERT_NE(*own, highlight);
+    for (const int tool : {23, 24})
+    {
+        Tool(view, tool);
+        Send(view, NSEventTypeMouseMoved, ViewOf(view, 200, 200));
+        const auto canvas = Record(view);
+        EXPECT_EQ(headColour(*canvas, 200), highlight) << tool;
+        EXPECT_EQ(headColour(*canvas, 400), own) << tool;
+    }
+    // Other tools draw every arrow in its own colour wherever the pointer is.
+    Tool(view, 22);
+    Send(view, NSEventTypeMouseMoved, ViewOf(view, 200, 200));
+    EXPECT_EQ(headColour(*Record(view), 200), own);
+}
+
 TEST(FramesViewAnnotationTools, TheTextToolAsksForItsTextAndCancelInsertsNothing)
 {
     TestShell shell;

@@ -23,24 +23,32 @@ uint32_t Pixel(const GfxBitmap& b, int x, int y)
     const uint8_t* p = b.Row(y) + x * b.BytesPerPixel();
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
-} // namespace
 
-TEST(FrameCompositionQt, LayersArePaintedIntoTheComposedRows)
+// Opens the file with the composition set up as the Qt program has it (QPainter canvases, every option
+// at its default) and gives its first frame a green "HHHH" of the font size at the point; false when
+// the file does not open.
+bool OpenWithGreenText(CDicomSeries& series, const std::string& path, int size, int x, int y)
 {
     InstallFrameBitmapServices();
     SetBitmapCanvasFactory(&QPainterCanvas::ForBitmap);
     SetFontFitOptions({});
     SetOverlayTextOptions({});
     SetBurnOptions({});
-    CDicomSeries series;
-    CStringA path(BurnTestFiles().File("ct512.dcm").c_str());
-    ASSERT_TRUE(series.OpenFile(path));
+    CStringA file(path.c_str());
+    if (!series.OpenFile(file)) return false;
     CAnnotation* text = series.GetFrame(0ul)->CreateTextAnnotation("HHHH");
-    text->SetFontSize(40);
-    text->SetOffsetX(300);
-    text->SetOffsetY(40);
-    _MRGBQUAD green{0, 255, 0, 0};
-    text->SetColor(green);
+    text->SetFontSize(size);
+    text->SetOffsetX(x);
+    text->SetOffsetY(y);
+    text->SetColor(_MRGBQUAD{0, 255, 0, 0});
+    return true;
+}
+} // namespace
+
+TEST(FrameCompositionQt, LayersArePaintedIntoTheComposedRows)
+{
+    CDicomSeries series;
+    ASSERT_TRUE(OpenWithGreenText(series, BurnTestFiles().File("ct512.dcm"), 40, 300, 40));
 
     for (const auto& composed : {CreateAnnotatedImage(&series, 0, 1, 1, 0, 0, 0),
                                  CreateAnnotatedMovieFrame(&series, 0, 1, 1, 0, 0, 0)})
@@ -87,19 +95,9 @@ int GreenRows(const GfxBitmap& b, int x0, int y0, int x1, int y1)
 // pixels enlarged as blocks, and at any size no text stays below the floor asked for.
 TEST(FrameCompositionQt, ASmallImageComposedLargerKeepsItsPixelsAndItsTextsReachTheFloor)
 {
-    InstallFrameBitmapServices();
-    SetBitmapCanvasFactory(&QPainterCanvas::ForBitmap);
-    SetFontFitOptions({});
-    SetOverlayTextOptions({});
-    SetBurnOptions({});
     CDicomSeries series;
-    CStringA path("/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm");
-    ASSERT_TRUE(series.OpenFile(path));
-    CAnnotation* text = series.GetFrame(0ul)->CreateTextAnnotation("HHHH");
-    text->SetFontSize(3);
-    text->SetOffsetX(10);
-    text->SetOffsetY(60);
-    text->SetColor(_MRGBQUAD{0, 255, 0, 0});
+    ASSERT_TRUE(OpenWithGreenText(
+        series, "/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm", 3, 10, 60));
     const GfxBitmap& frame = *GetFrameBitmap(&series, 0, 0);
     ASSERT_EQ(frame.GetWidth(), 128);
 

@@ -1,6 +1,7 @@
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
 #include "CTile.h"
+#include "FontFitThreads.h"
 #include "FontFitting.h"
 #include "GuiTestSupport.h"
 #include "ImageInformation.h"
@@ -78,23 +79,16 @@ TEST(ImageInformationQt, EightThreadsFitTheSerialSizesWithTheQtMeasurer)
     EXPECT_LE(measurer.MeasureText(kFontFitSample, FontFitFont(style, at512)).cx, 204);
     EXPECT_GT(measurer.MeasureText(kFontFitSample, FontFitFont(style, at512 + 1)).cx, 204);
 
-    ClearFontFitCache();
-    std::atomic<int> wrong{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t)
-        threads.emplace_back(
-            [&, t]
-            {
-                for (size_t i = 0; i < std::size(widths); ++i)
-                {
-                    const size_t k = (i + t) % std::size(widths);
-                    if (GetAnnotationFontSize(measurer, widths[k]) != annotation[k]) ++wrong;
-                    if (FitMeasurementFontSize(measurer, widths[k]) != measurement[k]) ++wrong;
-                }
-            });
-    for (auto& th : threads)
-        th.join();
-    EXPECT_EQ(wrong, 0);
+    const auto fit = [&](int t, std::atomic<int>& wrong)
+    {
+        for (size_t i = 0; i < std::size(widths); ++i)
+        {
+            const size_t k = (i + t) % std::size(widths);
+            if (GetAnnotationFontSize(measurer, widths[k]) != annotation[k]) ++wrong;
+            if (FitMeasurementFontSize(measurer, widths[k]) != measurement[k]) ++wrong;
+        }
+    };
+    EXPECT_EQ(WrongFitsOfEightThreads(fit), 0);
 }
 
 // Real pixels: a bitmap paint through the QPainter canvas puts the option colour inside the boxes the

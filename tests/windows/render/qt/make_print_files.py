@@ -9,7 +9,7 @@ import pydicom
 from pydicom.uid import ExplicitVRLittleEndian, generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
-from dicom_fixtures import grey_image, new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance, set_values  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 STUDY = generate_uid()
@@ -17,16 +17,9 @@ STUDY = generate_uid()
 
 def write(path, frames, rows, columns, fill=None, pad_to=None, pad=0):
     ds = new_instance(CT, ExplicitVRLittleEndian, path=path)
-    ds.PatientName = "DOE^JOHN"
-    ds.PatientID = "42"
-    ds.PatientSex = "M"
-    ds.PatientBirthDate = "19650412"
-    ds.StudyDate = "20240102"
-    ds.StudyID = "7"
-    ds.StudyDescription = "PRINT"
-    ds.Modality = "CT"
-    ds.StudyInstanceUID = STUDY
-    ds.SeriesInstanceUID = generate_uid()
+    set_values(ds, PatientName="DOE^JOHN", PatientID="42", PatientSex="M", PatientBirthDate="19650412",
+               StudyDate="20240102", StudyID="7", StudyDescription="PRINT", Modality="CT",
+               StudyInstanceUID=STUDY, SeriesInstanceUID=generate_uid())
     grey_image(ds, rows, columns, 16)
     ds.WindowCenter, ds.WindowWidth = 1000, 2000
     if frames > 1:

@@ -13,7 +13,7 @@ import numpy as np
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
-from dicom_fixtures import new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance, set_values  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 BINS = 8192
@@ -21,21 +21,12 @@ BINS = 8192
 
 def write_slice(path, number, z, pixels, padding, series_uid):
     ds = new_instance(CT, path=path)
-    ds.StudyInstanceUID = "1.2.826.0.1.3680043.8.498.71"
-    ds.SeriesInstanceUID = series_uid
-    ds.PatientName = "Volume^Test"
-    ds.PatientID = "V1"
-    ds.Modality = "CT"
-    ds.Rows, ds.Columns = pixels.shape
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 16, 15, 1
-    ds.InstanceNumber = number
-    ds.ImagePositionPatient = [0, 0, z]
-    ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
-    ds.PixelSpacing = [0.5, 0.5]
-    ds.SliceThickness = 2.0
-    ds.SliceLocation = z
+    set_values(ds, StudyInstanceUID="1.2.826.0.1.3680043.8.498.71", SeriesInstanceUID=series_uid,
+               PatientName="Volume^Test", PatientID="V1", Modality="CT")
+    grey_image(ds, *pixels.shape, 16, signed=True)
+    set_values(ds, InstanceNumber=number, ImagePositionPatient=[0, 0, z],
+               ImageOrientationPatient=[1, 0, 0, 0, 1, 0], PixelSpacing=[0.5, 0.5], SliceThickness=2.0,
+               SliceLocation=z)
     ds.RescaleIntercept, ds.RescaleSlope = 0, 1
     ds.WindowCenter, ds.WindowWidth = 500, 2000
     if padding is not None:
