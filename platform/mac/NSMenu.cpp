@@ -164,48 +164,6 @@ NSMenuItem* NSMenuItem::separatorItem()
     return item;
 }
 
-void NSMenuItem::setTitle(const NSString& title)
-{
-    m_title = title;
-    Apply();
-}
-
-void NSMenuItem::setDisplayTitle(const NSString& text)
-{
-    m_displayTitle = text;
-    Apply();
-}
-
-void NSMenuItem::setState(NSControlStateValue state)
-{
-    m_state = state;
-    Apply();
-}
-
-void NSMenuItem::setEnabled(bool enabled)
-{
-    m_enabled = enabled;
-    Apply();
-}
-
-void NSMenuItem::setHidden(bool hidden)
-{
-    m_hidden = hidden;
-    Apply();
-}
-
-void NSMenuItem::setKeyEquivalent(const NSString& key)
-{
-    m_key = key;
-    Apply();
-}
-
-void NSMenuItem::setKeyEquivalentModifierMask(NSEventModifierFlags mask)
-{
-    m_modifiers = mask;
-    Apply();
-}
-
 void NSMenuItem::setSubmenu(NSMenu* submenu)
 {
     QAction* previous = qAction();

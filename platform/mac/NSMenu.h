@@ -55,28 +55,28 @@ class NSMenuItem : public NSObject
     bool isSeparatorItem() const { return m_separator; }
 
     NSString title() const { return m_title; }
-    void setTitle(const NSString& title);
+    void setTitle(const NSString& title) { Set(m_title, title); }
     // What the menu shows in place of the title, a translation whose '&' marks its mnemonic ("&&" a
     // literal ampersand); empty shows the title as it stands. The title stays the item's name in code.
     NSString displayTitle() const { return m_displayTitle; }
-    void setDisplayTitle(const NSString& text);
+    void setDisplayTitle(const NSString& text) { Set(m_displayTitle, text); }
     NSInteger tag() const { return m_tag; }
     void setTag(NSInteger tag) { m_tag = tag; }
     // On shows a check mark; Off (the default) none; Mixed shows a dash.
     NSControlStateValue state() const { return m_state; }
-    void setState(NSControlStateValue state);
+    void setState(NSControlStateValue state) { Set(m_state, state); }
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled);
+    void setEnabled(bool enabled) { Set(m_enabled, enabled); }
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden);
+    void setHidden(bool hidden) { Set(m_hidden, hidden); }
 
     // The key that fires the item with the modifiers of the mask (Command when never set); an upper
     // case letter also needs Shift. Command is Qt's Ctrl and Control is Qt's Meta, as Qt maps them on
     // macOS, so that Command+1 and Control+1 stay two keys.
     NSString keyEquivalent() const { return m_key; }
-    void setKeyEquivalent(const NSString& key);
+    void setKeyEquivalent(const NSString& key) { Set(m_key, key); }
     NSEventModifierFlags keyEquivalentModifierMask() const { return m_modifiers; }
-    void setKeyEquivalentModifierMask(NSEventModifierFlags mask);
+    void setKeyEquivalentModifierMask(NSEventModifierFlags mask) { Set(m_modifiers, mask); }
 
     // The item owns its submenu; setting another one deletes the previous one.
     NSMenu* submenu() const { return m_submenu.get(); }
@@ -106,6 +106,12 @@ class NSMenuItem : public NSObject
   private:
     friend class NSMenu;
     void Apply();
+    // Changes one of the item's properties and shows the item anew.
+    template <class T> void Set(T& property, const T& value)
+    {
+        property = value;
+        Apply();
+    }
     std::unique_ptr<QAction> m_qaction;
     std::unique_ptr<NSMenu> m_submenu;
     NSMenu* m_menu = nullptr;

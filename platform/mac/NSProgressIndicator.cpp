@@ -10,24 +10,6 @@ NSProgressIndicator::NSProgressIndicator(QWidget* parent) : QProgressBar(parent)
     Show();
 }
 
-void NSProgressIndicator::setMinValue(double value)
-{
-    m_min = value;
-    Show();
-}
-
-void NSProgressIndicator::setMaxValue(double value)
-{
-    m_max = value;
-    Show();
-}
-
-void NSProgressIndicator::setDoubleValue(double value)
-{
-    m_value = value;
-    Show();
-}
-
 void NSProgressIndicator::Show()
 {
     const double span = m_max - m_min;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-NSSlider::NSSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+NSSlider::NSSlider(QWidget* parent) : NSIntegerRange(Qt::Horizontal, parent)
 {
     setTickPosition(QSlider::NoTicks);
     connect(this, &QSlider::valueChanged, this,
@@ -20,26 +20,6 @@ NSSlider::NSSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
                 }
                 sendAction();
             });
-}
-
-void NSSlider::setMinValue(double value)
-{
-    Setting setting(*this);
-    setMinimum(int(value));
-    UpdateTicks();
-}
-
-void NSSlider::setMaxValue(double value)
-{
-    Setting setting(*this);
-    setMaximum(int(value));
-    UpdateTicks();
-}
-
-void NSSlider::setIntValue(int v)
-{
-    Setting setting(*this);
-    setValue(v);
 }
 
 void NSSlider::setNumberOfTickMarks(long count)

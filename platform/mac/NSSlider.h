@@ -2,21 +2,15 @@
 // and, when values are limited to the marks, a value the user sets snaps to the closest mark.
 #pragma once
 
-#include "NSControlAction.h"
+#include "NSIntegerRange.h"
 
 #include <QSlider>
 
-class NSSlider : public QSlider, public NSControlAction
+class NSSlider : public NSIntegerRange<QSlider>
 {
   public:
     explicit NSSlider(QWidget* parent = nullptr);
 
-    void setMinValue(double value);
-    void setMaxValue(double value);
-    double minValue() const { return minimum(); }
-    double maxValue() const { return maximum(); }
-    void setIntValue(int value);
-    int intValue() const { return value(); }
     void setDoubleValue(double value) { setIntValue(int(value)); }
 
     void setNumberOfTickMarks(long count);
@@ -26,6 +20,9 @@ class NSSlider : public QSlider, public NSControlAction
     // The value of mark i (0 to count - 1); the minimum without marks.
     double tickMarkValueAtIndex(long index) const;
     double closestTickMarkValueToValue(double value) const;
+
+  protected:
+    void RangeChanged() override { UpdateTicks(); }
 
   private:
     void UpdateTicks();

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
-NSStepper::NSStepper(QWidget* parent) : QSpinBox(parent)
+NSStepper::NSStepper(QWidget* parent) : NSIntegerRange(parent)
 {
     // The arrows alone: a field squeezed beside them showed cut digits. The spin box keeps the keys
     // (Up, Down, Page Up, Page Down) and the wheel itself once its field no longer takes the focus.
@@ -52,22 +52,4 @@ void NSStepper::changeEvent(QEvent* event)
 {
     QSpinBox::changeEvent(event);
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) KeepWidth();
-}
-
-void NSStepper::setMinValue(double value)
-{
-    Setting setting(*this);
-    setMinimum(int(value));
-}
-
-void NSStepper::setMaxValue(double value)
-{
-    Setting setting(*this);
-    setMaximum(int(value));
-}
-
-void NSStepper::setIntValue(int v)
-{
-    Setting setting(*this);
-    setValue(v);
 }

@@ -2,21 +2,15 @@
 // number of its own (a text field beside it does), so it is as wide as its arrows.
 #pragma once
 
-#include "NSControlAction.h"
+#include "NSIntegerRange.h"
 
 #include <QSpinBox>
 
-class NSStepper : public QSpinBox, public NSControlAction
+class NSStepper : public NSIntegerRange<QSpinBox>
 {
   public:
     explicit NSStepper(QWidget* parent = nullptr);
 
-    void setMinValue(double value);
-    void setMaxValue(double value);
-    double minValue() const { return minimum(); }
-    double maxValue() const { return maximum(); }
-    void setIntValue(int value);
-    int intValue() const { return value(); }
     void setIncrement(double step) { setSingleStep(int(step)); }
 
     QSize sizeHint() const override;

@@ -2,6 +2,9 @@
 
 #include "CWinApp.h"
 #include "DialogText.h"
+#include "MCDialogEx.h"
+#include "MCDlgHexEditor.h"
+#include "MCDlgTagNumberSmall.h"
 #include "WinServices.h"
 
 #include <QEvent>
@@ -94,4 +97,37 @@ bool MCHeaderList::CopyText(CWnd* owner, const CString& text)
     CWinServices::MessageBoxes().Show(owner, DialogText::Load(u"Clipboard error"), g_strAppTitle,
                                       MB_OK | MB_ICONERROR);
     return false;
+}
+
+void MCHeaderList::InitColumns(const std::vector<std::pair<const char16_t*, int>>& columns,
+                               std::function<void()> onDoubleClick)
+{
+    std::vector<std::pair<CString, int>> titled;
+    for (const auto& [title, width] : columns)
+        titled.emplace_back(DialogText::Load(title), width);
+    InitListColumns(this, titled);
+    m_onDoubleClick = std::move(onDoubleClick);
+}
+
+void MCHeaderList::OpenViewer(HeaderRowEngine::Viewer viewer, CDicomTag& tag, int helpContext, CWnd* owner,
+                              CWnd* parent, const std::function<void(CDicomTag*)>& openSequence)
+{
+    switch (viewer)
+    {
+    case HeaderRowEngine::Viewer::EmptySequence:
+        CWinServices::MessageBoxes().Show(owner, DialogText::Load(u"The sequence is empty"), g_strAppTitle,
+                                          MB_OK);
+        break;
+    case HeaderRowEngine::Viewer::Sequence:
+        openSequence(&tag);
+        break;
+    case HeaderRowEngine::Viewer::Hex:
+        MCDlgHexEditor::ShowElement(helpContext, parent, tag);
+        break;
+    case HeaderRowEngine::Viewer::Numbers:
+        MCDlgTagNumberSmall::ShowElement(&tag, parent);
+        break;
+    default:
+        break;
+    }
 }

@@ -6,6 +6,7 @@
 #include "MCListColor.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class MCHeaderList : public MCListColor
@@ -27,6 +28,14 @@ class MCHeaderList : public MCListColor
 
     // Puts the text on the clipboard, or says "Clipboard error" (translated) in an error box.
     static bool CopyText(CWnd* owner, const CString& text);
+
+    // The columns, their titles translated, and what a double-click on a row does.
+    void InitColumns(const std::vector<std::pair<const char16_t*, int>>& columns,
+                     std::function<void()> onDoubleClick);
+    // What a double-click on an element opens, as the row engine picks it: openSequence for a sequence,
+    // the hex or number viewer (owned by parent) or, for an empty sequence, a note owned by owner.
+    static void OpenViewer(HeaderRowEngine::Viewer viewer, CDicomTag& tag, int helpContext, CWnd* owner,
+                           CWnd* parent, const std::function<void(CDicomTag*)>& openSequence);
 
   protected:
     void PreSubclassWindow() override;

@@ -2,11 +2,6 @@
 
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
-#include "CWinApp.h"
-#include "DialogText.h"
-#include "MCDlgHexEditor.h"
-#include "MCDlgTagNumberSmall.h"
-#include "WinServices.h"
 
 const std::vector<std::pair<const char16_t*, int>> MCSequenceListDialog::kViewerColumns = {
     {u"Group", 60}, {u"Element", 60}, {u"Description", 130}, {u"VR", 30}, {u"Size", 50}, {u"Value", 150}};
@@ -33,11 +28,7 @@ void MCSequenceListDialog::DoDataExchange(CDataExchange* pDX)
 BOOL MCSequenceListDialog::OnInitDialog()
 {
     MCDialogEx::OnInitDialog();
-    std::vector<std::pair<CString, int>> columns;
-    for (const auto& [title, width] : m_layout.columns)
-        columns.emplace_back(DialogText::Load(title), width);
-    InitListColumns(&m_list, columns);
-    m_list.m_onDoubleClick = [this]() { OnDblclkList(); };
+    m_list.InitColumns(m_layout.columns, [this]() { OnDblclkList(); });
     SetSequence(m_pSequence);
     return TRUE;
 }
@@ -99,22 +90,6 @@ void MCSequenceListDialog::OnDblclkList()
     CDicomTag* tag = FindBlockTag(group, element);
     if (!tag) return;
     const bool implicitVR = m_pHeader && m_pHeader->IsImplicitVR();
-    switch (HeaderRowEngine::ViewerFor(*tag, implicitVR, false))
-    {
-    case HeaderRowEngine::Viewer::EmptySequence:
-        CWinServices::MessageBoxes().Show(this, DialogText::Load(u"The sequence is empty"), g_strAppTitle,
-                                          MB_OK);
-        break;
-    case HeaderRowEngine::Viewer::Sequence:
-        OpenNested(tag);
-        break;
-    case HeaderRowEngine::Viewer::Hex:
-        MCDlgHexEditor::ShowElement(m_nHelpContext, this, *tag);
-        break;
-    case HeaderRowEngine::Viewer::Numbers:
-        MCDlgTagNumberSmall::ShowElement(tag, this);
-        break;
-    default:
-        break;
-    }
+    MCHeaderList::OpenViewer(HeaderRowEngine::ViewerFor(*tag, implicitVR, false), *tag, m_nHelpContext, this,
+                             this, [this](CDicomTag* sequence) { OpenNested(sequence); });
 }

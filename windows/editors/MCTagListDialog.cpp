@@ -6,8 +6,6 @@
 #include "CWinApp.h"
 #include "DialogText.h"
 #include "HeaderTextFile.h"
-#include "MCDlgHexEditor.h"
-#include "MCDlgTagNumberSmall.h"
 #include "WinServices.h"
 
 MCTagListDialog::MCTagListDialog(UINT templateId, Layout layout, CWnd* parent)
@@ -33,11 +31,7 @@ void MCTagListDialog::InitTabsAndColumns()
     for (const char16_t* tab : {u"All", u"Patient", u"Study / Series", u"Physician", u"Image"})
         m_tab.InsertItem(i++, DialogText::Load(tab));
     m_tab.SetCurSel(0);
-    std::vector<std::pair<CString, int>> columns;
-    for (const auto& [title, width] : m_layout.columns)
-        columns.emplace_back(DialogText::Load(title), width);
-    InitListColumns(&m_list, columns);
-    m_list.m_onDoubleClick = [this]() { OnDblclkList(); };
+    m_list.InitColumns(m_layout.columns, [this]() { OnDblclkList(); });
 }
 
 void MCTagListDialog::FillTagList()
@@ -85,24 +79,9 @@ void MCTagListDialog::OnDblclkList()
         return;
     CDicomTag* tag = HeaderRowEngine::FindTag(*m_pHeader, group, element);
     if (!tag) return;
-    switch (HeaderRowEngine::ViewerFor(*tag, m_pHeader->IsImplicitVR(), true))
-    {
-    case HeaderRowEngine::Viewer::EmptySequence:
-        CWinServices::MessageBoxes().Show(this, DialogText::Load(u"The sequence is empty"), g_strAppTitle,
-                                          MB_OK);
-        break;
-    case HeaderRowEngine::Viewer::Sequence:
-        OpenSequence(tag);
-        break;
-    case HeaderRowEngine::Viewer::Hex:
-        MCDlgHexEditor::ShowElement(m_nHelpContext, ViewerParent(), *tag);
-        break;
-    case HeaderRowEngine::Viewer::Numbers:
-        MCDlgTagNumberSmall::ShowElement(tag, ViewerParent());
-        break;
-    default:
-        break;
-    }
+    MCHeaderList::OpenViewer(HeaderRowEngine::ViewerFor(*tag, m_pHeader->IsImplicitVR(), true), *tag,
+                             m_nHelpContext, this, ViewerParent(),
+                             [this](CDicomTag* sequence) { OpenSequence(sequence); });
 }
 
 void MCTagListDialog::ExportHeader(const CString& proposedName, const CString& folder, CWnd* owner)

@@ -31,7 +31,7 @@ std::set<std::string> Values(const std::vector<MCNetFieldArray>& results, unsign
 TEST(FindUser, PatientAndStudyLevelQueriesAgainstDcmqrscp)
 {
     ScopedLogFolder logs;
-    g_nTimeOut = 10;
+    const ScopedTimeOut timeOut(10);
     testsupport::TempDir dir;
     const std::string a1 = dir.File("a1.dcm"), a2 = dir.File("a2.dcm"), b1 = dir.File("b1.dcm");
     dbtest::MakeDatasets({{a1, "name=ALPHA^ONE", "id=P1", "study=1.2.826.0.1.3680043.10.901.1", "series=1.2.826.0.1.3680043.10.901.1.1"},
@@ -70,7 +70,6 @@ TEST(FindUser, PatientAndStudyLevelQueriesAgainstDcmqrscp)
     EXPECT_EQ(std::string(record.GetServiceResult()), "Failed");
     EXPECT_NE(std::string(record.GetLogMessage()).find("### C-FIND request failed"), std::string::npos)
         << record.GetLogMessage();
-    g_nTimeOut = 60;
 }
 
 TEST(FindUser, CancellingStopsTheQuerysOwnService)

@@ -29,7 +29,7 @@ struct Listener
         EXPECT_TRUE(DNL_InitListener((unsigned)port, "QMTEST"));
         for (int i = 0; i < 200 && !DNL_IsListening(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        g_nTimeOut = 15;
+        g_nTimeOut = 15 * nettest::TimeScale();
     }
     ~Listener()
     {
@@ -118,7 +118,7 @@ TEST(MoveUser, ObjectsThisNodeCouldNotFileFailTheMove)
 TEST(MoveUser, AFinalWarningWithFailedSubOperationsFailsTheMoveWithoutAProvider)
 {
     ScopedLogFolder logs;
-    g_nTimeOut = 10;
+    const ScopedTimeOut timeOut(10);
     usertest::Peer peer;
     const std::string script = std::string(QM_SOURCE_DIR) + "/tests/network/services/scripted_peer.py";
     ASSERT_TRUE(peer.Start({"/usr/bin/python3", script, std::to_string(peer.port), "0000", "B000", "2"}, false));
@@ -133,7 +133,6 @@ TEST(MoveUser, AFinalWarningWithFailedSubOperationsFailsTheMoveWithoutAProvider)
     EXPECT_NE(log.find("#  1 completed file(s)\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("### Files were NOT received\r\n    - Failed operations: 2\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("    - Final status: B000H\r\n"), std::string::npos);
-    g_nTimeOut = 60;
 }
 
 namespace

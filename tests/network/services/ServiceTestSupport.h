@@ -39,6 +39,14 @@ struct ScopedLogFolder
     std::string dir;
 };
 
+// The service time-out for one test, grown with the machine's load, and put back to its default however
+// the test ends: a test that stops early must not leave its short wait to the tests after it.
+struct ScopedTimeOut
+{
+    explicit ScopedTimeOut(int seconds) { g_nTimeOut = seconds * nettest::TimeScale(); }
+    ~ScopedTimeOut() { g_nTimeOut = 60; }
+};
+
 // Every regular file below the folder, by path.
 std::vector<std::string> FilesBelow(const std::string& dir);
 

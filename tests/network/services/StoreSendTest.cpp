@@ -49,7 +49,7 @@ TEST(StoreSend, AJobWithADeflatedFileArrivesWholeWithDistinctMessageIDs)
     const std::string corpus = testsupport::PydicomTestFiles();
     if (corpus.empty()) GTEST_SKIP() << "pydicom's test files are not installed";
     ScopedLogFolder logs;
-    g_nTimeOut = 10;
+    const ScopedTimeOut timeOut(10);
     // The deflated file sits in the middle: the files after it must go too.
     const std::vector<std::string> sources = {corpus + "/CT_small.dcm", corpus + "/MR_small.dcm",
                                               corpus + "/image_dfl.dcm", corpus + "/rtplan.dcm",
@@ -93,7 +93,6 @@ TEST(StoreSend, AJobWithADeflatedFileArrivesWholeWithDistinctMessageIDs)
             EXPECT_FALSE(syntaxes.empty());
         }
     }
-    g_nTimeOut = 60;
 }
 
 // Files whose private element holds 48 MiB, which the reader leaves in the file, arrive at storescp with
@@ -101,7 +100,7 @@ TEST(StoreSend, AJobWithADeflatedFileArrivesWholeWithDistinctMessageIDs)
 TEST(StoreSend, LargePrivateValuesArriveAsStored)
 {
     ScopedLogFolder logs;
-    g_nTimeOut = 30;
+    const ScopedTimeOut timeOut(30);
     testsupport::TempDir sourceDir, received, peerLog;
     std::vector<std::string> sources;
     for (const char* kind : {"plain", "deflated"})
@@ -120,7 +119,6 @@ TEST(StoreSend, LargePrivateValuesArriveAsStored)
         usertest::RunQueuedJob(usertest::StoreJob("STORE", scp.port, sources), "C-STORE", record, 120));
     EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
     EXPECT_EQ(CompareReceived(sources, received.Path()), "same\nsame\n");
-    g_nTimeOut = 60;
 }
 
 // A peer that drops the association over one file: that file fails, the files after it go on a
@@ -130,7 +128,7 @@ TEST(StoreSend, AFileThatLosesTheAssociationFailsAlone)
     const std::string corpus = testsupport::PydicomTestFiles();
     if (corpus.empty()) GTEST_SKIP() << "pydicom's test files are not installed";
     ScopedLogFolder logs;
-    g_nTimeOut = 10;
+    const ScopedTimeOut timeOut(10);
     testsupport::TempDir peerLog;
     usertest::Peer peer;
     const std::string script = std::string(QM_SOURCE_DIR) + "/tests/network/services/scripted_peer.py";
@@ -151,5 +149,4 @@ TEST(StoreSend, AFileThatLosesTheAssociationFailsAlone)
     for (size_t at = stored.find("stored "); at != std::string::npos; at = stored.find("stored ", at + 1))
         ++lines;
     EXPECT_EQ(lines, 2u) << stored;
-    g_nTimeOut = 60;
 }
