@@ -1,15 +1,5 @@
 #include "DateRange.h"
 
-namespace
-{
-CStringA Trimmed(const CStringA& text)
-{
-    CStringA out(text);
-    out.Trim();
-    return out;
-}
-} // namespace
-
 DateRange DateRange::Nothing()
 {
     DateRange range;
@@ -29,34 +19,12 @@ bool DateRange::IsDate(const CStringA& text)
 
 DateRange DateRange::Parse(const CStringA& text)
 {
-    const CStringA value = Trimmed(text);
-    if (value.IsEmpty()) return DateRange();
-    const int dash = value.Find('-');
-    CStringA from, to;
-    if (dash < 0)
-    {
-        from = to = value;
-    }
-    else
-    {
-        if (value.Find('-', dash + 1) >= 0) return Nothing();
-        from = Trimmed(value.Left(dash));
-        to = Trimmed(value.Mid(dash + 1));
-        if (from.IsEmpty() && to.IsEmpty()) return Nothing();
-    }
-    if ((!from.IsEmpty() && !IsDate(from)) || (!to.IsEmpty() && !IsDate(to))) return Nothing();
     DateRange range;
-    range.m_kind = Kind::Range;
-    range.m_from = from;
-    range.m_to = to;
+    range.Read(text, [](const CStringA& date) { return IsDate(date) ? date : CStringA(); });
     return range;
 }
 
 bool DateRange::Contains(const CStringA& date) const
 {
-    if (m_kind == Kind::Any) return true;
-    if (m_kind == Kind::Nothing || date.IsEmpty()) return false;
-    if (!m_from.IsEmpty() && date < m_from) return false;
-    if (!m_to.IsEmpty() && date > m_to) return false;
-    return true;
+    return Holds(date);
 }

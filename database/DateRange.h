@@ -2,9 +2,9 @@
 // window's date box asks for it; a text that is no date or range matches nothing.
 #pragma once
 
-#include "CStringA.h"
+#include "TextRange.h"
 
-class DateRange
+class DateRange : public TextRange
 {
   public:
     // Every date: no condition.
@@ -16,25 +16,11 @@ class DateRange
     static DateRange Parse(const CStringA& text);
     static DateRange Nothing();
 
-    bool IsAny() const { return m_kind == Kind::Any; }
-    bool IsNothing() const { return m_kind == Kind::Nothing; }
-    // The ends as eight-digit texts; empty for an open end.
-    const CStringA& From() const { return m_from; }
-    const CStringA& To() const { return m_to; }
+    // The ends (From, To) are eight-digit texts.
 
     // Whether a stored date text falls in the range; an empty stored date falls only in "every date".
     bool Contains(const CStringA& date) const;
 
     // Eight digits that read as a calendar date (month 1-12, day 1-31).
     static bool IsDate(const CStringA& text);
-
-  private:
-    enum class Kind
-    {
-        Any,
-        Range,
-        Nothing
-    };
-    Kind m_kind = Kind::Any;
-    CStringA m_from, m_to;
 };

@@ -10,6 +10,7 @@
 #include "SQLTransaction.h"
 #include "Utility.h"
 #include "FolderCopy.h"
+#include "TransferSyntaxUIDs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,10 +34,10 @@
 
 namespace
 {
-constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
-constexpr const char* kExplicitBig = "1.2.840.10008.1.2.2";
-constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
-constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
+using TransferSyntaxUID::kExplicitBig;
+using TransferSyntaxUID::kImplicitLittle;
+using TransferSyntaxUID::kJpegBaseline;
+using TransferSyntaxUID::kJpegLossless;
 
 CStringA NormalSyntax(CStringA syntax)
 {

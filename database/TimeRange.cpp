@@ -2,13 +2,6 @@
 
 namespace
 {
-CStringA Trimmed(const CStringA& text)
-{
-    CStringA out(text);
-    out.Trim();
-    return out;
-}
-
 bool Digits(const CStringA& text, int from, int count)
 {
     for (int i = from; i < from + count; ++i)
@@ -50,39 +43,12 @@ CStringA TimeRange::Normalised(const CStringA& text)
 
 TimeRange TimeRange::Parse(const CStringA& text)
 {
-    const CStringA value = Trimmed(text);
     TimeRange range;
-    if (value.IsEmpty()) return range;
-    range.m_kind = Kind::Nothing;
-    const int dash = value.Find('-');
-    CStringA from, to;
-    if (dash < 0)
-    {
-        from = to = value;
-    }
-    else
-    {
-        if (value.Find('-', dash + 1) >= 0) return range;
-        from = Trimmed(value.Left(dash));
-        to = Trimmed(value.Mid(dash + 1));
-        if (from.IsEmpty() && to.IsEmpty()) return range;
-    }
-    const CStringA low = from.IsEmpty() ? CStringA() : Normalised(from);
-    const CStringA high = to.IsEmpty() ? CStringA() : Normalised(to);
-    if ((!from.IsEmpty() && low.IsEmpty()) || (!to.IsEmpty() && high.IsEmpty())) return range;
-    range.m_kind = Kind::Range;
-    range.m_from = low;
-    range.m_to = high;
+    range.Read(text, Normalised);
     return range;
 }
 
 bool TimeRange::Contains(const CStringA& time) const
 {
-    if (m_kind == Kind::Any) return true;
-    if (m_kind == Kind::Nothing) return false;
-    const CStringA t = Normalised(time);
-    if (t.IsEmpty()) return false;
-    if (!m_from.IsEmpty() && t < m_from) return false;
-    if (!m_to.IsEmpty() && t > m_to) return false;
-    return true;
+    return Holds(Normalised(time));
 }

@@ -2,9 +2,9 @@
 // compare by their value, so "23", "2300" and "230000" are the same moment.
 #pragma once
 
-#include "CStringA.h"
+#include "TextRange.h"
 
-class TimeRange
+class TimeRange : public TextRange
 {
   public:
     // Every time: no condition.
@@ -16,24 +16,10 @@ class TimeRange
     // matches nothing.
     static TimeRange Parse(const CStringA& text);
 
-    bool IsAny() const { return m_kind == Kind::Any; }
-    bool IsNothing() const { return m_kind == Kind::Nothing; }
-    // The ends in the normalised form "HHMMSS.ffffff"; empty for an open end.
-    const CStringA& From() const { return m_from; }
-    const CStringA& To() const { return m_to; }
+    // The ends (From, To) are in the normalised form "HHMMSS.ffffff".
 
     // A time in the normalised form, or empty when the text is no time.
     static CStringA Normalised(const CStringA& text);
     // Whether a stored time text falls in the range; an empty stored time falls only in "every time".
     bool Contains(const CStringA& time) const;
-
-  private:
-    enum class Kind
-    {
-        Any,
-        Range,
-        Nothing
-    };
-    Kind m_kind = Kind::Any;
-    CStringA m_from, m_to;
 };

@@ -81,41 +81,32 @@ bool Overlap(const _RECT& a, const _RECT& b)
     int btm = std::min(std::max(a.top, a.bottom), std::max(b.top, b.bottom));
     return l <= r && t <= btm;
 }
+
+// Either rectangle alone when the other has no area; else the inner edges of both (inner) or the outer ones.
+_RECT Combined(const _RECT& a, const _RECT& b, bool inner)
+{
+    if (!HasArea(a)) return b;
+    if (!HasArea(b)) return a;
+    auto low = [inner](auto x, auto y) { return inner ? std::max(x, y) : std::min(x, y); };
+    auto high = [inner](auto x, auto y) { return inner ? std::min(x, y) : std::max(x, y); };
+    return _RECT{low(a.left, b.left), low(a.top, b.top), high(a.right, b.right), high(a.bottom, b.bottom)};
+}
 } // namespace
 
 bool CRect::IntersectRect(const _RECT* pa, const _RECT* pb)
 {
     assert(pa && pb);
-    if (!pa || !pb) return false;
-    const _RECT a = *pa, b = *pb;
-    if (!Overlap(a, b)) return false;
-    _RECT res;
-    if (!HasArea(a))
-        res = b;
-    else if (!HasArea(b))
-        res = a;
-    else
-        res = _RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                    std::min(a.bottom, b.bottom)};
-    *static_cast<_RECT*>(this) = res;
-    return HasArea(res);
+    if (!pa || !pb || !Overlap(*pa, *pb)) return false;
+    *static_cast<_RECT*>(this) = Combined(*pa, *pb, true);
+    return HasArea(*this);
 }
 
 bool CRect::UnionRect(const _RECT* pa, const _RECT* pb)
 {
     assert(pa && pb);
     if (!pa || !pb) return false;
-    const _RECT a = *pa, b = *pb;
-    _RECT res;
-    if (!HasArea(a))
-        res = b;
-    else if (!HasArea(b))
-        res = a;
-    else
-        res = _RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                    std::max(a.bottom, b.bottom)};
-    *static_cast<_RECT*>(this) = res;
-    return HasArea(res);
+    *static_cast<_RECT*>(this) = Combined(*pa, *pb, false);
+    return HasArea(*this);
 }
 
 CRect CRect::operator&(const _RECT& r) const

@@ -550,13 +550,7 @@ void CDicomHeader::StartDeferring(FILE* file, const CStringA& path)
     {
     };
     if (path.IsEmpty() || !file || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    auto source = std::make_shared<DeferredValueSource>();
-    source->path = path;
-    source->fileSize = uint64_t(st.st_size);
-    source->modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    source->inode = uint64_t(st.st_ino);
-    source->device = uint64_t(st.st_dev);
-    m_pDeferSource = std::move(source);
+    m_pDeferSource = DeferredValueSource::Of(path, st);
 }
 
 bool CDicomHeader::DefersValue(const CDicomTag* e, uint64_t length) const

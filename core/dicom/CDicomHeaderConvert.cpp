@@ -4,6 +4,7 @@
 #include "CDicomTag.h"
 #include "DicomCharset.h"
 #include "Utility.h"
+#include "TransferSyntaxUIDs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +13,9 @@
 
 namespace
 {
-const char* const kImplicitLittle = "1.2.840.10008.1.2";
-const char* const kExplicitLittle = "1.2.840.10008.1.2.1";
-const char* const kExplicitBig = "1.2.840.10008.1.2.2";
+using TransferSyntaxUID::kImplicitLittle;
+using TransferSyntaxUID::kExplicitLittle;
+using TransferSyntaxUID::kExplicitBig;
 const char* const kSecondaryCapture = "1.2.840.10008.5.1.4.1.1.7";
 // Every UID component must be free of leading zeros, ours included.
 const char* const kImplementationClassUID = "1.2.999.80261734.0.1";

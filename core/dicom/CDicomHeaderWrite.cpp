@@ -476,12 +476,7 @@ bool CDicomHeader::WriteFile(CStringA path)
     {
     };
     if (!ok || written.empty() || stat(path, &st) != 0) return ok;
-    auto source = std::make_shared<DeferredValueSource>();
-    source->path = path;
-    source->fileSize = uint64_t(st.st_size);
-    source->modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    source->inode = uint64_t(st.st_ino);
-    source->device = uint64_t(st.st_dev);
+    const auto source = DeferredValueSource::Of(path, st);
     for (auto [element, offset] : written)
         if (const DeferredValue* old = element->GetDeferredValue())
             if (offset + old->Length() <= source->fileSize)
@@ -556,62 +551,37 @@ bool CDicomHeader::EmitDelimiter(Sink& sink, unsigned short element)
     return EmitTagNumbers(sink, 0xFFFE, element) && (element == 0xE000 || EmitU32(sink, 0));
 }
 
-bool CDicomHeader::WriteTagItem(FILE* file, CDicomTag* element)
-{
-    return EmitTo(file, &CDicomHeader::EmitTagItem, element);
-}
-bool CDicomHeader::WritePreable(FILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitPreamble);
-}
-bool CDicomHeader::WritePart10Tags(FILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitMeta);
-}
-bool CDicomHeader::WriteTags(FILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitTags);
-}
-bool CDicomHeader::WriteVR(FILE* file, CDicomTag* element)
-{
-    return EmitTo(file, &CDicomHeader::EmitVR, element);
-}
-bool CDicomHeader::WriteShort(FILE* file, unsigned short value)
-{
-    return EmitTo(file, &CDicomHeader::EmitU16, value);
-}
-bool CDicomHeader::WriteLong(FILE* file, unsigned int value)
-{
-    return EmitTo(file, &CDicomHeader::EmitU32, value);
-}
-bool CDicomHeader::WriteVRAndSizes(FILE* file, CDicomTag* element)
-{
-    return EmitTo(file, &CDicomHeader::EmitVRAndSizes, element);
-}
-bool CDicomHeader::WriteTagData(FILE* file, CDicomTag* element)
-{
-    return element && EmitTo(file, &CDicomHeader::EmitValue, element);
-}
-bool CDicomHeader::WriteSequence(FILE* file, CDicomTag* element)
-{
-    return element && EmitTo(file, &CDicomHeader::EmitSequence, element);
-}
-bool CDicomHeader::WriteImageSequence(FILE* file, CDicomTag* element)
-{
-    return element && EmitTo(file, &CDicomHeader::EmitImageSequence, element);
-}
-bool CDicomHeader::WriteSequenceDelimiter(FILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE0DD);
-}
-bool CDicomHeader::WriteSequenceItemDelimiter(FILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE00D);
-}
-bool CDicomHeader::WriteSequenceItemStart(FILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE000);
-}
+// Every step comes twice, on a stream (Write...) and on a memory file (Serialize...); one emitter serves
+// both.
+#define QM_AFTER_TARGET(...) __VA_OPT__(, ) __VA_ARGS__
+#define QM_STEP_TWINS(Name, Params, ...)                                                                     \
+    bool CDicomHeader::Write##Name(FILE* file QM_AFTER_TARGET Params)                                        \
+    {                                                                                                        \
+        return __VA_ARGS__;                                                                                  \
+    }                                                                                                        \
+    bool CDicomHeader::Serialize##Name(_MEMFILE* file QM_AFTER_TARGET Params)                                \
+    {                                                                                                        \
+        return __VA_ARGS__;                                                                                  \
+    }
+// clang-format off
+QM_STEP_TWINS(TagItem, (CDicomTag* element), EmitTo(file, &CDicomHeader::EmitTagItem, element))
+QM_STEP_TWINS(Preable, (), EmitTo(file, &CDicomHeader::EmitPreamble))
+QM_STEP_TWINS(Part10Tags, (), EmitTo(file, &CDicomHeader::EmitMeta))
+QM_STEP_TWINS(Tags, (), EmitTo(file, &CDicomHeader::EmitTags))
+QM_STEP_TWINS(VR, (CDicomTag* element), EmitTo(file, &CDicomHeader::EmitVR, element))
+QM_STEP_TWINS(Short, (unsigned short value), EmitTo(file, &CDicomHeader::EmitU16, value))
+QM_STEP_TWINS(Long, (unsigned int value), EmitTo(file, &CDicomHeader::EmitU32, value))
+QM_STEP_TWINS(VRAndSizes, (CDicomTag* element), EmitTo(file, &CDicomHeader::EmitVRAndSizes, element))
+QM_STEP_TWINS(TagData, (CDicomTag* element), element && EmitTo(file, &CDicomHeader::EmitValue, element))
+QM_STEP_TWINS(Sequence, (CDicomTag* element), element && EmitTo(file, &CDicomHeader::EmitSequence, element))
+QM_STEP_TWINS(ImageSequence, (CDicomTag* element),
+              element && EmitTo(file, &CDicomHeader::EmitImageSequence, element))
+QM_STEP_TWINS(SequenceDelimiter, (), EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE0DD))
+QM_STEP_TWINS(SequenceItemDelimiter, (), EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE00D))
+QM_STEP_TWINS(SequenceItemStart, (), EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE000))
+// clang-format on
+#undef QM_STEP_TWINS
+#undef QM_AFTER_TARGET
 
 // ---------------------------------------------------------------- sizes
 
@@ -777,63 +747,6 @@ bool CDicomHeader::SerializeFileForNetTransfer(unsigned char*& buffer, unsigned 
     const bool ok = EmitDataSet(sink, false);
     MemClose(mem);
     return ok;
-}
-
-bool CDicomHeader::SerializePreable(_MEMFILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitPreamble);
-}
-bool CDicomHeader::SerializePart10Tags(_MEMFILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitMeta);
-}
-bool CDicomHeader::SerializeTagItem(_MEMFILE* file, CDicomTag* element)
-{
-    return EmitTo(file, &CDicomHeader::EmitTagItem, element);
-}
-bool CDicomHeader::SerializeTags(_MEMFILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitTags);
-}
-bool CDicomHeader::SerializeVR(_MEMFILE* file, CDicomTag* element)
-{
-    return EmitTo(file, &CDicomHeader::EmitVR, element);
-}
-bool CDicomHeader::SerializeShort(_MEMFILE* file, unsigned short value)
-{
-    return EmitTo(file, &CDicomHeader::EmitU16, value);
-}
-bool CDicomHeader::SerializeLong(_MEMFILE* file, unsigned int value)
-{
-    return EmitTo(file, &CDicomHeader::EmitU32, value);
-}
-bool CDicomHeader::SerializeVRAndSizes(_MEMFILE* file, CDicomTag* element)
-{
-    return EmitTo(file, &CDicomHeader::EmitVRAndSizes, element);
-}
-bool CDicomHeader::SerializeTagData(_MEMFILE* file, CDicomTag* element)
-{
-    return element && EmitTo(file, &CDicomHeader::EmitValue, element);
-}
-bool CDicomHeader::SerializeSequence(_MEMFILE* file, CDicomTag* element)
-{
-    return element && EmitTo(file, &CDicomHeader::EmitSequence, element);
-}
-bool CDicomHeader::SerializeImageSequence(_MEMFILE* file, CDicomTag* element)
-{
-    return element && EmitTo(file, &CDicomHeader::EmitImageSequence, element);
-}
-bool CDicomHeader::SerializeSequenceDelimiter(_MEMFILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE0DD);
-}
-bool CDicomHeader::SerializeSequenceItemDelimiter(_MEMFILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE00D);
-}
-bool CDicomHeader::SerializeSequenceItemStart(_MEMFILE* file)
-{
-    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE000);
 }
 
 // ---------------------------------------------------------------- normalisation

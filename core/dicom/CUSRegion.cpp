@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
+#include <tuple>
+#include <utility>
+#include <variant>
 
 const char CUSRegion::Units[13][16] = {"None",       "%",
                                        "dB",         "cm",
@@ -184,6 +189,32 @@ template <class F> void EachBlock(CDicomTag* item, F f)
         f(Block(item, elements));
 }
 
+// The entry of a table of elements whose first field is the element number, or null.
+template <class Entries> const auto* Entry(const Entries& entries, unsigned short element)
+{
+    const auto found = std::find_if(std::begin(entries), std::end(entries),
+                                    [element](const auto& entry) { return std::get<0>(entry) == element; });
+    return found == std::end(entries) ? nullptr : &*found;
+}
+
+template <class T> void ReadScalar(const CDicomTag* tag, T& member)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        member = tag->GetDecimalValue();
+    else
+        member = T(tag->GetIntegerValue());
+}
+
+// A table counts only when its length matches the count read before it.
+template <class T> void ReadTable(CDicomTag* tag, uint32_t count, std::vector<T>& table)
+{
+    if (tag->GetData() && count && uint64_t(tag->GetDataSize()) == uint64_t(count) * sizeof(T))
+    {
+        table.resize(count);
+        std::memcpy(table.data(), tag->GetData(), tag->GetDataSize());
+    }
+}
+
 int64_t Scale(int64_t v, double factor)
 {
     return int64_t(double(v) * factor + 0.5);
@@ -210,142 +241,61 @@ CUSRegion::~CUSRegion()
 void CUSRegion::Create()
 {
     if (!m_pItem) return;
+    // The single-valued elements and the members they fill, each value taken in its member's type.
+    using Member = std::variant<uint16_t CUSRegion::*, int16_t CUSRegion::*, uint32_t CUSRegion::*,
+                                int32_t CUSRegion::*, double CUSRegion::*>;
+    static const std::pair<unsigned short, Member> kScalars[] = {
+        {0x6012, &CUSRegion::m_nSpatialFormat},
+        {0x6014, &CUSRegion::m_nDataType},
+        {0x6016, &CUSRegion::m_nFlags},
+        {0x6018, &CUSRegion::m_nMinX0},
+        {0x601A, &CUSRegion::m_nMinY0},
+        {0x601C, &CUSRegion::m_nMaxX1},
+        {0x601E, &CUSRegion::m_nMaxY1},
+        {0x6020, &CUSRegion::m_nReferencePixelX0},
+        {0x6022, &CUSRegion::m_nReferencePixelY0},
+        {0x6024, &CUSRegion::m_nUnitsX},
+        {0x6026, &CUSRegion::m_nUnitsY},
+        {0x6028, &CUSRegion::m_dReferenceValueX},
+        {0x602A, &CUSRegion::m_dReferenceValueY},
+        {0x602C, &CUSRegion::m_dPhysicalDeltaX},
+        {0x602E, &CUSRegion::m_dPhysicalDeltaY},
+        {0x6030, &CUSRegion::m_nTransducerFrequency},
+        {0x6032, &CUSRegion::m_nPulseRepetitionFrequency},
+        {0x6034, &CUSRegion::m_dDopplerCorrectionAngle},
+        {0x6036, &CUSRegion::m_dSteeringAngle},
+        {0x6039, &CUSRegion::m_nSampleVolumeX},
+        {0x603B, &CUSRegion::m_nSampleVolumeY},
+        {0x603D, &CUSRegion::m_nTMLineX0},
+        {0x603F, &CUSRegion::m_nTMLineY0},
+        {0x6041, &CUSRegion::m_nTMLineX1},
+        {0x6043, &CUSRegion::m_nTMLineY1},
+        {0x6044, &CUSRegion::m_nComponentOrganization},
+        {0x6046, &CUSRegion::m_nComponentMask},
+        {0x6048, &CUSRegion::m_nComponentRangeStart},
+        {0x604A, &CUSRegion::m_nComponentRangeStop},
+        {0x604C, &CUSRegion::m_nComponentPhysicalUnits},
+        {0x604E, &CUSRegion::m_nComponentDataType},
+        {0x6050, &CUSRegion::m_nBreakPoints},
+        {0x6056, &CUSRegion::m_nTableEntries},
+    };
+    // The tables, each with the member that holds its count.
+    using Table = std::variant<std::vector<uint32_t> CUSRegion::*, std::vector<double> CUSRegion::*,
+                               std::vector<float> CUSRegion::*>;
+    static const std::tuple<unsigned short, uint32_t CUSRegion::*, Table> kTables[] = {
+        {0x6052, &CUSRegion::m_nBreakPoints, &CUSRegion::m_pXBreakPoints},
+        {0x6054, &CUSRegion::m_nBreakPoints, &CUSRegion::m_pYBreakPoints},
+        {0x6058, &CUSRegion::m_nTableEntries, &CUSRegion::m_pPixelValues},
+        {0x605A, &CUSRegion::m_nTableEntries, &CUSRegion::m_pParameterValues},
+    };
     for (CDicomTag* e : m_pItem->GetSQSubTag())
     {
         if (!e || e->GetGroup() != 0x0018) continue;
-        const unsigned int length = e->GetDataSize();
-        const unsigned char* data = e->GetData();
-        switch (e->GetElement())
-        {
-        case 0x6012:
-            m_nSpatialFormat = uint16_t(e->GetIntegerValue());
-            break;
-        case 0x6014:
-            m_nDataType = int16_t(e->GetIntegerValue());
-            break;
-        case 0x6016:
-            m_nFlags = uint32_t(e->GetIntegerValue());
-            break;
-        case 0x6018:
-            m_nMinX0 = uint32_t(e->GetIntegerValue());
-            break;
-        case 0x601A:
-            m_nMinY0 = uint32_t(e->GetIntegerValue());
-            break;
-        case 0x601C:
-            m_nMaxX1 = uint32_t(e->GetIntegerValue());
-            break;
-        case 0x601E:
-            m_nMaxY1 = uint32_t(e->GetIntegerValue());
-            break;
-        case 0x6020:
-            m_nReferencePixelX0 = e->GetIntegerValue();
-            break;
-        case 0x6022:
-            m_nReferencePixelY0 = e->GetIntegerValue();
-            break;
-        case 0x6024:
-            m_nUnitsX = uint16_t(e->GetIntegerValue());
-            break;
-        case 0x6026:
-            m_nUnitsY = uint16_t(e->GetIntegerValue());
-            break;
-        case 0x6028:
-            m_dReferenceValueX = e->GetDecimalValue();
-            break;
-        case 0x602A:
-            m_dReferenceValueY = e->GetDecimalValue();
-            break;
-        case 0x602C:
-            m_dPhysicalDeltaX = e->GetDecimalValue();
-            break;
-        case 0x602E:
-            m_dPhysicalDeltaY = e->GetDecimalValue();
-            break;
-        case 0x6030:
-            m_nTransducerFrequency = uint32_t(e->GetIntegerValue());
-            break;
-        case 0x6032:
-            m_nPulseRepetitionFrequency = uint32_t(e->GetIntegerValue());
-            break;
-        case 0x6034:
-            m_dDopplerCorrectionAngle = e->GetDecimalValue();
-            break;
-        case 0x6036:
-            m_dSteeringAngle = e->GetDecimalValue();
-            break;
-        case 0x6039:
-            m_nSampleVolumeX = e->GetIntegerValue();
-            break;
-        case 0x603B:
-            m_nSampleVolumeY = e->GetIntegerValue();
-            break;
-        case 0x603D:
-            m_nTMLineX0 = e->GetIntegerValue();
-            break;
-        case 0x603F:
-            m_nTMLineY0 = e->GetIntegerValue();
-            break;
-        case 0x6041:
-            m_nTMLineX1 = e->GetIntegerValue();
-            break;
-        case 0x6043:
-            m_nTMLineY1 = e->GetIntegerValue();
-            break;
-        case 0x6044:
-            m_nComponentOrganization = int16_t(e->GetIntegerValue());
-            break;
-        case 0x6046:
-            m_nComponentMask = uint32_t(e->GetIntegerValue());
-            break;
-        case 0x6048:
-            m_nComponentRangeStart = uint32_t(e->GetIntegerValue());
-            break;
-        case 0x604A:
-            m_nComponentRangeStop = uint32_t(e->GetIntegerValue());
-            break;
-        case 0x604C:
-            m_nComponentPhysicalUnits = int16_t(e->GetIntegerValue());
-            break;
-        case 0x604E:
-            m_nComponentDataType = int16_t(e->GetIntegerValue());
-            break;
-        case 0x6050:
-            m_nBreakPoints = uint32_t(e->GetIntegerValue());
-            break;
-        case 0x6056:
-            m_nTableEntries = uint32_t(e->GetIntegerValue());
-            break;
-        // Tables count only when their length matches the count read before them.
-        case 0x6052:
-            if (data && m_nBreakPoints && uint64_t(length) == uint64_t(m_nBreakPoints) * 4)
-                m_pXBreakPoints.assign(reinterpret_cast<const uint32_t*>(data),
-                                       reinterpret_cast<const uint32_t*>(data) + m_nBreakPoints);
-            break;
-        case 0x6054:
-            if (data && m_nBreakPoints && uint64_t(length) == uint64_t(m_nBreakPoints) * 8)
-            {
-                m_pYBreakPoints.resize(m_nBreakPoints);
-                std::memcpy(m_pYBreakPoints.data(), data, length);
-            }
-            break;
-        case 0x6058:
-            if (data && m_nTableEntries && uint64_t(length) == uint64_t(m_nTableEntries) * 4)
-            {
-                m_pPixelValues.resize(m_nTableEntries);
-                std::memcpy(m_pPixelValues.data(), data, length);
-            }
-            break;
-        case 0x605A:
-            if (data && m_nTableEntries && uint64_t(length) == uint64_t(m_nTableEntries) * 4)
-            {
-                m_pParameterValues.resize(m_nTableEntries);
-                std::memcpy(m_pParameterValues.data(), data, length);
-            }
-            break;
-        default:
-            break;
-        }
+        if (const auto* scalar = Entry(kScalars, e->GetElement()))
+            std::visit([&](auto member) { ReadScalar(e, this->*member); }, std::get<1>(*scalar));
+        else if (const auto* table = Entry(kTables, e->GetElement()))
+            std::visit([&](auto member) { ReadTable(e, this->*std::get<1>(*table), this->*member); },
+                       std::get<2>(*table));
     }
     const double r = m_dRegionAspectRatio;
     if (r > 1)

@@ -2,6 +2,7 @@
 
 #include "CDicomTag.h"
 #include "CTagArray.h"
+#include "DeleteOwned.h"
 
 CUSRegions::CUSRegions(const CUSRegions& other)
     : m_nCurrentRegion(other.m_nCurrentRegion), m_bShowAll(other.m_bShowAll)
@@ -17,9 +18,7 @@ CUSRegions::~CUSRegions()
 
 void CUSRegions::DeleteAll()
 {
-    for (CUSRegion* r : m_vRegions)
-        delete r;
-    m_vRegions.clear();
+    DeleteOwned(m_vRegions);
 }
 
 void CUSRegions::Create(CTagArray* dataSet)

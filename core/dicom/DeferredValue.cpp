@@ -45,9 +45,7 @@ bool DeferredValue::SourceUnchanged(CStringA& problem) const
                        m_nElement, s.path.GetString());
         return false;
     }
-    const int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    if (uint64_t(st.st_size) != s.fileSize || modified != s.modifiedNs || uint64_t(st.st_ino) != s.inode ||
-        uint64_t(st.st_dev) != s.device)
+    if (!s.Matches(st))
     {
         problem.Format("The value of element (%04X,%04X) is still in %s, which changed on disc after it was "
                        "opened: open it again.",

@@ -3,18 +3,25 @@
 #pragma once
 
 #include "CStringA.h"
+#include "FileStamp.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 // The file one read came from, shared by every value that read left there.
-struct DeferredValueSource
+struct DeferredValueSource : FileStamp
 {
+    // The source for the file at path as st describes it.
+    static std::shared_ptr<DeferredValueSource> Of(const CStringA& path, const struct stat& st)
+    {
+        auto source = std::make_shared<DeferredValueSource>();
+        source->path = path;
+        source->Take(st);
+        return source;
+    }
+
     CStringA path;
-    uint64_t fileSize = 0;
-    int64_t modifiedNs = 0;
-    uint64_t inode = 0, device = 0;
     // A deflated data set: value offsets count in its inflated bytes. Those begin at inflatedStart, where
     // the compressed stream begins in the file (the meta group before it is held as it is).
     bool deflated = false;

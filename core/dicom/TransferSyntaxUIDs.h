@@ -5,6 +5,7 @@ namespace TransferSyntaxUID
 {
 inline constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
 inline constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
+inline constexpr const char* kExplicitBig = "1.2.840.10008.1.2.2";
 inline constexpr const char* kDeflated = "1.2.840.10008.1.2.1.99";
 inline constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
 inline constexpr const char* kJpegExtended = "1.2.840.10008.1.2.4.51";

@@ -28,6 +28,22 @@ void SetLevels(_MIMAGEHEADER* h, int nMinValue, int nMaxValue, int nWindowCenter
     h->nWindowCenter = nWindowCenter;
     h->nWindowWidth = int32_t(nWindowWidth);
 }
+
+// A zeroed grey buffer of 16 or 32 bits a pixel with its levels, the values copied in when given; null
+// when it cannot be had.
+unsigned char* GreyBuffer(const void* values, unsigned int nWidth, unsigned int nHeight,
+                          unsigned char nBitCount, bool bSigned, int nMinValue, int nMaxValue,
+                          int nWindowCenter, unsigned int nWindowWidth)
+{
+    const uint64_t data = uint64_t(nBitCount / 8) * nWidth * nHeight;
+    unsigned char* lp = AllocImage(kHeaderSize + data, true);
+    if (!lp) return nullptr;
+    _MIMAGEHEADER* h = Describe(lp, nWidth, nHeight, nBitCount, bSigned, data);
+    h->nFileMode = nBitCount == 32 ? MCImage::kMode32BitGray : MCImage::kMode16BitGray;
+    SetLevels(h, nMinValue, nMaxValue, nWindowCenter, nWindowWidth);
+    if (values && data) std::memcpy(lp + kHeaderSize, values, size_t(data));
+    return lp;
+}
 } // namespace
 
 unsigned char MCImage::m_Gray[16777216];
@@ -131,14 +147,9 @@ MCImage::MCImage(unsigned int* lpValues, unsigned int nWidth, unsigned int nHeig
                  int nMinValue, int nMaxValue, int nWindowCenter, unsigned int nWindowWidth)
 {
     GreateGrayArray();
-    const uint64_t data = uint64_t(4) * nWidth * nHeight;
-    unsigned char* lp = AllocImage(kHeaderSize + data, true);
-    if (!lp) return;
-    _MIMAGEHEADER* h = Describe(lp, nWidth, nHeight, 32, bSigned, data);
-    h->nFileMode = kMode32BitGray;
-    SetLevels(h, nMinValue, nMaxValue, nWindowCenter, nWindowWidth);
-    if (lpValues && data) std::memcpy(lp + kHeaderSize, lpValues, size_t(data));
-    Adopt(lp);
+    if (unsigned char* lp = GreyBuffer(lpValues, nWidth, nHeight, 32, bSigned, nMinValue, nMaxValue,
+                                       nWindowCenter, nWindowWidth))
+        Adopt(lp);
 }
 
 MCImage::MCImage(unsigned char* lpRed, unsigned char* lpGreen, unsigned char* lpBlue, unsigned int nWidth,
@@ -195,14 +206,9 @@ MCImage::MCImage(short* lpBuffer, bool bSigned, unsigned int nWidth, unsigned in
 {
     GreateGrayArray();
     if (!Require(lpBuffer != nullptr, "lpBuffer")) return;
-    const uint64_t data = uint64_t(2) * nWidth * nHeight;
-    unsigned char* lp = AllocImage(kHeaderSize + data, true);
-    if (!lp) return;
-    _MIMAGEHEADER* h = Describe(lp, nWidth, nHeight, 16, bSigned, data);
-    h->nFileMode = kMode16BitGray;
-    SetLevels(h, nMinValue, nMaxValue, nWindowCenter, nWindowWidth);
-    if (data) std::memcpy(lp + kHeaderSize, lpBuffer, size_t(data));
-    Adopt(lp);
+    if (unsigned char* lp = GreyBuffer(lpBuffer, nWidth, nHeight, 16, bSigned, nMinValue, nMaxValue,
+                                       nWindowCenter, nWindowWidth))
+        Adopt(lp);
 }
 
 MCImage::~MCImage()

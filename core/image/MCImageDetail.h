@@ -34,37 +34,47 @@ inline bool Require(bool condition, const char* text)
     return condition;
 }
 
-// 32-bit pixels start 42 or 1066 bytes into the buffer, so they are read without alignment.
+// 16- and 32-bit pixels start 42 or 1066 bytes into the buffer, so they are read and written without
+// alignment.
+template <class T> T LoadRaw(const unsigned char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class T> void StoreRaw(unsigned char* p, T v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 inline uint32_t LoadU32(const unsigned char* p)
 {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
+    return LoadRaw<uint32_t>(p);
 }
 inline void StoreU32(unsigned char* p, uint32_t v)
 {
-    std::memcpy(p, &v, 4);
+    StoreRaw(p, v);
 }
 inline uint16_t LoadU16(const unsigned char* p)
 {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
+    return LoadRaw<uint16_t>(p);
 }
 inline void StoreU16(unsigned char* p, uint16_t v)
 {
-    std::memcpy(p, &v, 2);
+    StoreRaw(p, v);
 }
 // A stored value as the signed flag reads it.
+template <class Unsigned, class Signed> int64_t LoadSigned(const unsigned char* p, bool bSigned)
+{
+    const Unsigned v = LoadRaw<Unsigned>(p);
+    return bSigned ? int64_t(Signed(v)) : int64_t(v);
+}
 inline int64_t Load16(const unsigned char* p, bool bSigned)
 {
-    const uint16_t v = LoadU16(p);
-    return bSigned ? int64_t(int16_t(v)) : int64_t(v);
+    return LoadSigned<uint16_t, int16_t>(p, bSigned);
 }
 inline int64_t Load32(const unsigned char* p, bool bSigned)
 {
-    const uint32_t v = LoadU32(p);
-    return bSigned ? int64_t(int32_t(v)) : int64_t(v);
+    return LoadSigned<uint32_t, int32_t>(p, bSigned);
 }
 
 inline uint64_t PaletteBytes(const _MIMAGEHEADER* h)

@@ -454,53 +454,35 @@ bool MCRegion::SubRegion(CRect& rc)
 
 // --- discs and ellipses -------------------------------------------------------------------------------
 
-void MCRegion::NewRegion(int cx, int cy, int radius)
-{
-    Delete();
-    if (m_nXDim <= 0 || m_nYDim <= 0)
-    {
-        AddToUndoBuffer();
-        return;
+// A disc or an ellipse as the new selection, clicked at its centre; one that is not drawn (a disc below a
+// radius of 2, an ellipse without both radii) leaves an empty mask.
+#define QM_NEW_ROUND(Params, drawn, ...)                                                                     \
+    void MCRegion::NewRegion Params                                                                          \
+    {                                                                                                        \
+        Delete();                                                                                            \
+        if (m_nXDim <= 0 || m_nYDim <= 0)                                                                    \
+        {                                                                                                    \
+            AddToUndoBuffer();                                                                               \
+            return;                                                                                          \
+        }                                                                                                    \
+        Shape shape;                                                                                         \
+        shape.mask = AllocMask(MaskSize(), 0);                                                               \
+        const bool draw = drawn;                                                                             \
+        if (draw) DrawRound(shape, __VA_ARGS__);                                                             \
+        m_lpImage = shape.mask.release();                                                                    \
+        if (draw)                                                                                            \
+        {                                                                                                    \
+            SetPoints(shape.points);                                                                         \
+            m_rcOuter = shape.rect;                                                                          \
+            m_ptClick = CPoint(cx, cy);                                                                      \
+            FindOuterRect(m_lpImage);                                                                        \
+            if (!SetPixelNumber()) Delete();                                                                 \
+        }                                                                                                    \
+        AddToUndoBuffer();                                                                                   \
     }
-    Shape shape;
-    shape.mask = AllocMask(MaskSize(), 0);
-    const bool draw = radius >= 2;
-    if (draw) DrawRound(shape, cx, cy, radius, radius, true, 0, 0);
-    m_lpImage = shape.mask.release();
-    if (draw)
-    {
-        SetPoints(shape.points);
-        m_rcOuter = shape.rect;
-        m_ptClick = CPoint(cx, cy);
-        FindOuterRect(m_lpImage);
-        if (!SetPixelNumber()) Delete();
-    }
-    AddToUndoBuffer();
-}
-
-void MCRegion::NewRegion(int cx, int cy, int rx, int ry)
-{
-    Delete();
-    if (m_nXDim <= 0 || m_nYDim <= 0)
-    {
-        AddToUndoBuffer();
-        return;
-    }
-    Shape shape;
-    shape.mask = AllocMask(MaskSize(), 0);
-    const bool draw = rx > 0 && ry > 0;
-    if (draw) DrawRound(shape, cx, cy, rx, ry, false, rx, ry);
-    m_lpImage = shape.mask.release();
-    if (draw)
-    {
-        SetPoints(shape.points);
-        m_rcOuter = shape.rect;
-        m_ptClick = CPoint(cx, cy);
-        FindOuterRect(m_lpImage);
-        if (!SetPixelNumber()) Delete();
-    }
-    AddToUndoBuffer();
-}
+QM_NEW_ROUND((int cx, int cy, int radius), radius >= 2, cx, cy, radius, radius, true, 0, 0)
+QM_NEW_ROUND((int cx, int cy, int rx, int ry), rx > 0 && ry > 0, cx, cy, rx, ry, false, rx, ry)
+#undef QM_NEW_ROUND
 
 namespace
 {
@@ -663,31 +645,23 @@ void MCRegion::AddMagicWand(const unsigned char* lpMask, int nSeedX, int nSeedY)
     Finish();
 }
 
-bool MCRegion::IntersectMagicWand(const unsigned char* lpMask, int nSeedX, int nSeedY)
-{
-    if (!lpMask || m_nPointsNum == 0 || m_nXDim <= 0 || m_nYDim <= 0) return false;
-    Shape shape;
-    int x = nSeedX, y = nSeedY;
-    WandResult(shape, lpMask, x, y);
-    CombineShape(Op::Intersect, shape, true);
-    m_ptClick = CPoint(x, y);
-    if (!m_lpImage) Delete();
-    Finish();
-    return true;
-}
-
-bool MCRegion::SubMagicWand(const unsigned char* lpMask, int nSeedX, int nSeedY)
-{
-    if (!lpMask || m_nPointsNum == 0 || m_nXDim <= 0 || m_nYDim <= 0) return false;
-    Shape shape;
-    int x = nSeedX, y = nSeedY;
-    WandResult(shape, lpMask, x, y);
-    CombineShape(Op::Sub, shape, true);
-    m_ptClick = CPoint(x, y);
-    if (!m_lpImage) Delete();
-    Finish();
-    return true;
-}
+// Intersect and Sub need a selection to work on, and one that leaves no mask leaves no selection.
+#define QM_NARROW_BY_WAND(Name, Operation)                                                                   \
+    bool MCRegion::Name(const unsigned char* lpMask, int nSeedX, int nSeedY)                                 \
+    {                                                                                                        \
+        if (!lpMask || m_nPointsNum == 0 || m_nXDim <= 0 || m_nYDim <= 0) return false;                      \
+        Shape shape;                                                                                         \
+        int x = nSeedX, y = nSeedY;                                                                          \
+        WandResult(shape, lpMask, x, y);                                                                     \
+        CombineShape(Op::Operation, shape, true);                                                            \
+        m_ptClick = CPoint(x, y);                                                                            \
+        if (!m_lpImage) Delete();                                                                            \
+        Finish();                                                                                            \
+        return true;                                                                                         \
+    }
+QM_NARROW_BY_WAND(IntersectMagicWand, Intersect)
+QM_NARROW_BY_WAND(SubMagicWand, Sub)
+#undef QM_NARROW_BY_WAND
 
 void MCRegion::NewColorPicker(const unsigned char* lpMask)
 {
@@ -709,24 +683,18 @@ void MCRegion::AddColorPicker(const unsigned char* lpMask)
     Finish();
 }
 
-bool MCRegion::IntersectColorPicker(const unsigned char* lpMask)
-{
-    if (!lpMask || m_nPointsNum == 0 || m_nXDim <= 0 || m_nYDim <= 0) return false;
-    Shape shape;
-    PickerResult(shape, lpMask);
-    CombineShape(Op::Intersect, shape, true);
-    if (!m_lpImage) Delete();
-    Finish();
-    return true;
-}
-
-bool MCRegion::SubColorPicker(const unsigned char* lpMask)
-{
-    if (!lpMask || m_nPointsNum == 0 || m_nXDim <= 0 || m_nYDim <= 0) return false;
-    Shape shape;
-    PickerResult(shape, lpMask);
-    CombineShape(Op::Sub, shape, true);
-    if (!m_lpImage) Delete();
-    Finish();
-    return true;
-}
+// As for the wand: Intersect and Sub need a selection, and one left without a mask ends.
+#define QM_NARROW_BY_PICKER(Name, Operation)                                                                 \
+    bool MCRegion::Name(const unsigned char* lpMask)                                                         \
+    {                                                                                                        \
+        if (!lpMask || m_nPointsNum == 0 || m_nXDim <= 0 || m_nYDim <= 0) return false;                      \
+        Shape shape;                                                                                         \
+        PickerResult(shape, lpMask);                                                                         \
+        CombineShape(Op::Operation, shape, true);                                                            \
+        if (!m_lpImage) Delete();                                                                            \
+        Finish();                                                                                            \
+        return true;                                                                                         \
+    }
+QM_NARROW_BY_PICKER(IntersectColorPicker, Intersect)
+QM_NARROW_BY_PICKER(SubColorPicker, Sub)
+#undef QM_NARROW_BY_PICKER

@@ -3,6 +3,7 @@
 #include "CDicomDirImage.h"
 #include "CDicomFile.h"
 #include "CDicomHeader.h"
+#include "DeleteOwned.h"
 
 #include <algorithm>
 #include <openssl/crypto.h>
@@ -67,12 +68,8 @@ void CDicomDir::CopyFrom(const CDicomDir& source)
 
 void CDicomDir::ClearMemory()
 {
-    for (CDicomDirPatient* patient : m_vPatients)
-        delete patient;
-    m_vPatients.clear();
-    for (CDicomHeader* header : m_vHeaders)
-        delete header;
-    m_vHeaders.clear();
+    DeleteOwned(m_vPatients);
+    DeleteOwned(m_vHeaders);
     m_nActivePatient = m_nActiveStudy = m_nActiveSeries = 0;
     m_pLastPatient = nullptr;
     m_vFailedFileNames.clear();
@@ -80,29 +77,21 @@ void CDicomDir::ClearMemory()
     m_vFileIDRefusals.clear();
 }
 
-unsigned long CDicomDir::GetPatientCount() const
-{
-    CMutexLock lock(m_hMutex);
-    return (unsigned long)m_vPatients.size();
-}
-
-CDicomDirPatient* CDicomDir::GetPatient(unsigned long i) const
-{
-    CMutexLock lock(m_hMutex);
-    return i < m_vPatients.size() ? m_vPatients[i] : nullptr;
-}
-
-unsigned long CDicomDir::GetHeaderCount() const
-{
-    CMutexLock lock(m_hMutex);
-    return (unsigned long)m_vHeaders.size();
-}
-
-CDicomHeader* CDicomDir::GetHeader(unsigned long i) const
-{
-    CMutexLock lock(m_hMutex);
-    return i < m_vHeaders.size() ? m_vHeaders[i] : nullptr;
-}
+// The count and the entries (null past the end) of a list other threads may change.
+#define QM_LOCKED_LIST(Count, Get, Type, list)                                                               \
+    unsigned long CDicomDir::Count() const                                                                   \
+    {                                                                                                        \
+        CMutexLock lock(m_hMutex);                                                                           \
+        return (unsigned long)list.size();                                                                   \
+    }                                                                                                        \
+    Type* CDicomDir::Get(unsigned long i) const                                                              \
+    {                                                                                                        \
+        CMutexLock lock(m_hMutex);                                                                           \
+        return i < list.size() ? list[i] : nullptr;                                                          \
+    }
+QM_LOCKED_LIST(GetPatientCount, GetPatient, CDicomDirPatient, m_vPatients)
+QM_LOCKED_LIST(GetHeaderCount, GetHeader, CDicomHeader, m_vHeaders)
+#undef QM_LOCKED_LIST
 
 CDicomDirStudy* CDicomDir::GetStudy(unsigned long k) const
 {

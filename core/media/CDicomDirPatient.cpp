@@ -3,39 +3,13 @@
 #include "CDicomDir.h"
 #include "CDicomFile.h"
 #include "CDicomHeader.h"
+#include "DeleteOwned.h"
+#include "DirRecordLife.h"
 
 #include <algorithm>
 #include <cassert>
 
-CDicomDirPatient::CDicomDirPatient(CDicomDir* lpParent, CDicomHeader* header) : m_pParent(lpParent)
-{
-    assert(lpParent);
-    m_pHeader = header;
-}
-
-CDicomDirPatient::CDicomDirPatient(CDicomDir* lpParent, const CDicomDirPatient& source) : m_pParent(lpParent)
-{
-    assert(lpParent);
-    CopyFrom(source);
-}
-
-CDicomDirPatient::CDicomDirPatient(const CDicomDirPatient& source) : m_pParent(source.m_pParent)
-{
-    CopyFrom(source);
-}
-
-CDicomDirPatient& CDicomDirPatient::operator=(const CDicomDirPatient& source)
-{
-    if (this == &source) return *this;
-    ClearMemory();
-    CopyFrom(source);
-    return *this;
-}
-
-CDicomDirPatient::~CDicomDirPatient()
-{
-    ClearMemory();
-}
+QM_DIR_RECORD_LIFE(CDicomDirPatient, CDicomDir)
 
 void CDicomDirPatient::CopyTexts(const CDicomDirPatient& source)
 {
@@ -74,9 +48,7 @@ void CDicomDirPatient::CreateSubDir(CDicomDirPatient* source, unsigned long stud
 
 void CDicomDirPatient::ClearMemory()
 {
-    for (CDicomDirStudy* study : m_vStudies)
-        delete study;
-    m_vStudies.clear();
+    DeleteOwned(m_vStudies);
     m_strPatientName.Empty();
     m_strPatientID.Empty();
     m_pLastStudy = nullptr;

@@ -8,6 +8,7 @@
 #include "CDicomHeader.h"
 #include "CDicomModality.h"
 #include "CDicomTag.h"
+#include "DeleteOwned.h"
 
 #include <cassert>
 #include <openssl/crypto.h>
@@ -88,18 +89,12 @@ void CDicomDirSeries::CopyFrom(const CDicomDirSeries& source)
 
 void CDicomDirSeries::ClearMemory()
 {
-    for (CDicomDirImage* image : m_vImages)
-        delete image;
-    m_vImages.clear();
+    DeleteOwned(m_vImages);
     {
         CMutexLock lock(m_hMutex);
-        for (CDicomFile* file : m_vDicomFiles)
-            delete file;
-        m_vDicomFiles.clear();
+        DeleteOwned(m_vDicomFiles);
     }
-    for (CDicomTag* tag : m_vExtraTags)
-        delete tag;
-    m_vExtraTags.clear();
+    DeleteOwned(m_vExtraTags);
     m_strSeriesInstanceUID.Empty();
     m_strSeriesNumber.Empty();
     m_strFrameOfReferenceUID.Empty();
@@ -141,35 +136,19 @@ CDicomHeader* CDicomDirSeries::GetFileDicomHeader(unsigned long i) const
     return image ? image->GetDicomHeader() : nullptr;
 }
 
-CStringA CDicomDirSeries::GetFileName(unsigned long i) const
-{
-    CDicomDirImage* image = GetImage(i);
-    return image ? image->GetFileName() : CStringA();
-}
-
-CStringA CDicomDirSeries::GetPathName(unsigned long i) const
-{
-    CDicomDirImage* image = GetImage(i);
-    return image ? image->GetPathName() : CStringA();
-}
-
-CStringA CDicomDirSeries::GetPathFileName(unsigned long i) const
-{
-    CDicomDirImage* image = GetImage(i);
-    return image ? image->GetPathFileName() : CStringA();
-}
-
-CStringA CDicomDirSeries::GetSOPInstanceUID(unsigned long i) const
-{
-    CDicomDirImage* image = GetImage(i);
-    return image ? image->GetSOPInstanceUID() : CStringA();
-}
-
-CStringA CDicomDirSeries::GetImageType(unsigned long i) const
-{
-    CDicomDirImage* image = GetImage(i);
-    return image ? image->GetImageType() : CStringA();
-}
+// The texts of image record i, empty past the list.
+#define QM_IMAGE_TEXT(Name)                                                                                  \
+    CStringA CDicomDirSeries::Name(unsigned long i) const                                                    \
+    {                                                                                                        \
+        CDicomDirImage* image = GetImage(i);                                                                 \
+        return image ? image->Name() : CStringA();                                                           \
+    }
+QM_IMAGE_TEXT(GetFileName)
+QM_IMAGE_TEXT(GetPathName)
+QM_IMAGE_TEXT(GetPathFileName)
+QM_IMAGE_TEXT(GetSOPInstanceUID)
+QM_IMAGE_TEXT(GetImageType)
+#undef QM_IMAGE_TEXT
 
 void CDicomDirSeries::SetFileName(unsigned long i, CStringA name)
 {

@@ -3,39 +3,13 @@
 #include "CDicomDirPatient.h"
 #include "CDicomFile.h"
 #include "CDicomHeader.h"
+#include "DeleteOwned.h"
+#include "DirRecordLife.h"
 
 #include <algorithm>
 #include <cassert>
 
-CDicomDirStudy::CDicomDirStudy(CDicomDirPatient* lpParent, CDicomHeader* header) : m_pParent(lpParent)
-{
-    assert(lpParent);
-    m_pHeader = header;
-}
-
-CDicomDirStudy::CDicomDirStudy(CDicomDirPatient* lpParent, const CDicomDirStudy& source) : m_pParent(lpParent)
-{
-    assert(lpParent);
-    CopyFrom(source);
-}
-
-CDicomDirStudy::CDicomDirStudy(const CDicomDirStudy& source) : m_pParent(source.m_pParent)
-{
-    CopyFrom(source);
-}
-
-CDicomDirStudy& CDicomDirStudy::operator=(const CDicomDirStudy& source)
-{
-    if (this == &source) return *this;
-    ClearMemory();
-    CopyFrom(source);
-    return *this;
-}
-
-CDicomDirStudy::~CDicomDirStudy()
-{
-    ClearMemory();
-}
+QM_DIR_RECORD_LIFE(CDicomDirStudy, CDicomDirPatient)
 
 void CDicomDirStudy::CopyTexts(const CDicomDirStudy& source)
 {
@@ -76,9 +50,7 @@ void CDicomDirStudy::CreateSubDir(CDicomDirStudy* source, unsigned long seriesIn
 
 void CDicomDirStudy::ClearMemory()
 {
-    for (CDicomDirSeries* series : m_vSeries)
-        delete series;
-    m_vSeries.clear();
+    DeleteOwned(m_vSeries);
     m_strStudyDate.Empty();
     m_strStudyID.Empty();
     m_strStudyInstanceUID.Empty();

@@ -12,6 +12,7 @@
 #include "FileSetPath.h"
 #include "PasswordContainer.h"
 #include "Utility.h"
+#include "TransferSyntaxUIDs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +28,9 @@
 namespace
 {
 constexpr const char* kMediaStorageDirectory = "1.2.840.10008.1.3.10";
-constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
-constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
-constexpr const char* kExplicitBig = "1.2.840.10008.1.2.2";
+using TransferSyntaxUID::kExplicitBig;
+using TransferSyntaxUID::kExplicitLittle;
+using TransferSyntaxUID::kImplicitLittle;
 constexpr const char* kUnknownUID = "1.840.99999.99.99.9";
 
 constexpr uint32_t Key(uint16_t g, uint16_t e)

@@ -3,6 +3,7 @@
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
 #include "MCImage.h"
+#include "ContainerElement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,15 +33,6 @@ void WriteNumber(CDicomHeader& h, unsigned short group, unsigned short element, 
     CDicomTag tag(group, element, text);
     h.ValidateTag(&tag);
     h.AddTag(&tag);
-}
-
-CDicomTag* NewContainer(unsigned short group, unsigned short element, const char* vr)
-{
-    auto* e = new CDicomTag(group, element);
-    if (vr) e->SetVR(CStringA(vr));
-    e->SetShortSize(0);
-    e->SetLongSize(0);
-    return e;
 }
 
 // A sequence of one item that holds a copy of the element.

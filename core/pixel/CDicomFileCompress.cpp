@@ -8,6 +8,7 @@
 #include "JpegLsCodec.h"
 #include "MCImage.h"
 #include "RleCodec.h"
+#include "TransferSyntaxUIDs.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +17,7 @@
 
 namespace
 {
-constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
+using TransferSyntaxUID::kJpegLossless;
 
 int EffectiveBits(const CPixelModule& m)
 {

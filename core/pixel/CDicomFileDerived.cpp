@@ -5,6 +5,8 @@
 #include "CDicomTag7FE0.h"
 #include "MCImage.h"
 #include "Utility.h"
+#include "TransferSyntaxUIDs.h"
+#include "ContainerElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +16,7 @@
 
 namespace
 {
-const char* const kExplicitLittle = "1.2.840.10008.1.2.1";
+using TransferSyntaxUID::kExplicitLittle;
 const char* const kSecondaryCapture = "1.2.840.10008.5.1.4.1.1.7";
 const char* const kMultiFrameGreyByte = "1.2.840.10008.5.1.4.1.1.7.2";
 const char* const kMultiFrameGreyWord = "1.2.840.10008.5.1.4.1.1.7.3";
@@ -636,20 +638,11 @@ const char* const kLegacyCT = "1.2.840.10008.5.1.4.1.1.2.2";
 const char* const kLegacyMR = "1.2.840.10008.5.1.4.1.1.4.4";
 const char* const kLegacyPET = "1.2.840.10008.5.1.4.1.1.128.1";
 
-CDicomTag* NewNode(unsigned short group, unsigned short element, const char* vr)
-{
-    auto* e = new CDicomTag(group, element);
-    if (vr) e->SetVR(CStringA(vr));
-    e->SetShortSize(0);
-    e->SetLongSize(0);
-    return e;
-}
-
 // A sequence of one item, appended to `parent` (callers add them in tag order); the item is returned.
 CDicomTag* AppendMacro(CDicomTag* parent, unsigned short group, unsigned short element)
 {
-    CDicomTag* sequence = NewNode(group, element, "SQ");
-    CDicomTag* item = NewNode(0xFFFE, 0xE000, nullptr);
+    CDicomTag* sequence = NewContainer(group, element, "SQ");
+    CDicomTag* item = NewContainer(0xFFFE, 0xE000, nullptr);
     sequence->InsertTag(item);
     parent->InsertTag(sequence);
     return item;
@@ -733,7 +726,7 @@ struct FrameSource
 CDicomTag* FrameGroups(const FrameSource& s, const CStringA& sopClass, const CStringA& imageType)
 {
     const CDicomFile& f = *s.file;
-    CDicomTag* groups = NewNode(0xFFFE, 0xE000, nullptr);
+    CDicomTag* groups = NewContainer(0xFFFE, 0xE000, nullptr);
     const unsigned short frameType = sopClass == kLegacyCT ? 0x9329 : sopClass == kLegacyMR ? 0x9226 : 0x9751;
     CDicomTag* type = AppendMacro(groups, 0x0018, frameType);
     PutText(type, 0x0008, 0x9007, imageType);
@@ -977,7 +970,7 @@ void CDicomFile::ConvertToLegacyEnhanced(const CStringA& sopClass, const std::ve
     std::vector<CDicomTag*> items;
     for (const FrameSource& s : frames)
         items.push_back(FrameGroups(s, sopClass, imageType));
-    CDicomTag* sharedItem = NewNode(0xFFFE, 0xE000, nullptr);
+    CDicomTag* sharedItem = NewContainer(0xFFFE, 0xE000, nullptr);
     ShareEqualMacros(items, sharedItem);
 
     for (auto [g, e] : {std::pair{0x0020, 0x0013}, {0x0020, 0x0032}, {0x0020, 0x0037}, {0x0020, 0x1041},
@@ -1023,9 +1016,9 @@ void CDicomFile::ConvertToLegacyEnhanced(const CStringA& sopClass, const std::ve
     if (Trimmed(GetTag(0x0008, 0x0023)).IsEmpty()) SetText(*this, 0x0008, 0x0023, date);
     if (Trimmed(GetTag(0x0008, 0x0033)).IsEmpty()) SetText(*this, 0x0008, 0x0033, time);
 
-    CDicomTag* shared = NewNode(0x5200, 0x9229, "SQ");
+    CDicomTag* shared = NewContainer(0x5200, 0x9229, "SQ");
     shared->InsertTag(sharedItem);
-    CDicomTag* perFrame = NewNode(0x5200, 0x9230, "SQ");
+    CDicomTag* perFrame = NewContainer(0x5200, 0x9230, "SQ");
     for (CDicomTag* item : items)
         perFrame->InsertTag(item);
     ReplaceTag(shared);

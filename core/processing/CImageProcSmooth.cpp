@@ -63,92 +63,83 @@ int Radius(const Job& job, int r)
 {
     return std::min(r, std::max(job.width, job.height));
 }
+
+// Process over the selected pixels, each handed to at(job, plane, x, y, sums, count) with its window of
+// radius r (BoxSweep); a negative radius changes nothing.
+template <typename At>
+MCImage* SweepSelected(MCImage* image, MCRegion* region, const CRect& rect, int r, At&& at)
+{
+    return Process(image, region, rect,
+                   [&](const Job& job, const auto& plane)
+                   {
+                       if (r < 0) return;
+                       BoxSweep(job, plane, Radius(job, r),
+                                [&](int x, int y, const int64_t* sum, int64_t n)
+                                {
+                                    if (job.Selected(x, y)) at(job, plane, x, y, sum, n);
+                                });
+                   });
+}
 } // namespace
 
 MCImage* CImageProc::Blur(int nRadius)
 {
-    return Process(m_pImage, m_pRegion, m_rect,
-                   [&](const Job& job, const auto& plane)
-                   {
-                       if (nRadius < 0) return;
-                       BoxSweep(job, plane, Radius(job, nRadius),
-                                [&](int x, int y, const int64_t* sum, int64_t n)
-                                {
-                                    if (!job.Selected(x, y)) return;
-                                    for (int c = 0; c < plane.kChannels; ++c)
-                                        plane.Put(x, y, c,
-                                                  RoundClamp(double(sum[c]) / double(n), job.lo, job.hi));
-                                });
-                   });
+    return SweepSelected(m_pImage, m_pRegion, m_rect, nRadius,
+                         [](const Job& job, const auto& plane, int x, int y, const int64_t* sum, int64_t n)
+                         {
+                             for (int c = 0; c < plane.kChannels; ++c)
+                                 plane.Put(x, y, c, RoundClamp(double(sum[c]) / double(n), job.lo, job.hi));
+                         });
 }
 
 MCImage* CImageProc::LocalAveraging(int nRadius, int nThreshold)
 {
-    return Process(m_pImage, m_pRegion, m_rect,
-                   [&](const Job& job, const auto& plane)
-                   {
-                       constexpr int N = std::decay_t<decltype(plane)>::kChannels;
-                       if (nRadius < 0) return;
-                       BoxSweep(job, plane, Radius(job, nRadius),
-                                [&](int x, int y, const int64_t* sum, int64_t n)
-                                {
-                                    // A lone pixel has no neighbours to average.
-                                    if (n < 2 || !job.Selected(x, y)) return;
-                                    int64_t mean[N];
-                                    for (int c = 0; c < N; ++c)
-                                    {
-                                        const int64_t v = plane.Get(x, y, c);
-                                        mean[c] =
-                                            RoundClamp(double(sum[c] - v) / double(n - 1), job.lo, job.hi);
-                                        // Every channel must be close to its neighbours' mean.
-                                        if (!(std::abs(mean[c] - v) < int64_t(nThreshold))) return;
-                                    }
-                                    for (int c = 0; c < N; ++c)
-                                        plane.Put(x, y, c, mean[c]);
-                                });
-                   });
+    return SweepSelected(m_pImage, m_pRegion, m_rect, nRadius,
+                         [&](const Job& job, const auto& plane, int x, int y, const int64_t* sum, int64_t n)
+                         {
+                             constexpr int N = std::decay_t<decltype(plane)>::kChannels;
+                             // A lone pixel has no neighbours to average.
+                             if (n < 2) return;
+                             int64_t mean[N];
+                             for (int c = 0; c < N; ++c)
+                             {
+                                 const int64_t v = plane.Get(x, y, c);
+                                 mean[c] = RoundClamp(double(sum[c] - v) / double(n - 1), job.lo, job.hi);
+                                 // Every channel must be close to its neighbours' mean.
+                                 if (!(std::abs(mean[c] - v) < int64_t(nThreshold))) return;
+                             }
+                             for (int c = 0; c < N; ++c)
+                                 plane.Put(x, y, c, mean[c]);
+                         });
 }
 
 MCImage* CImageProc::Sharpen(int nRadius)
 {
-    return Process(m_pImage, m_pRegion, m_rect,
-                   [&](const Job& job, const auto& plane)
-                   {
-                       if (nRadius < 0) return;
-                       BoxSweep(job, plane, Radius(job, nRadius),
-                                [&](int x, int y, const int64_t* sum, int64_t n)
-                                {
-                                    if (!job.Selected(x, y)) return;
-                                    for (int c = 0; c < plane.kChannels; ++c)
-                                    {
-                                        // Centre weight n, every neighbour -1: the weights sum to 1.
-                                        const int64_t v = plane.Get(x, y, c);
-                                        const double s = double(n) * double(v) - double(sum[c] - v);
-                                        plane.Put(x, y, c, RoundClamp(s, job.lo, job.hi));
-                                    }
-                                });
-                   });
+    return SweepSelected(m_pImage, m_pRegion, m_rect, nRadius,
+                         [](const Job& job, const auto& plane, int x, int y, const int64_t* sum, int64_t n)
+                         {
+                             for (int c = 0; c < plane.kChannels; ++c)
+                             {
+                                 // Centre weight n, every neighbour -1: the weights sum to 1.
+                                 const int64_t v = plane.Get(x, y, c);
+                                 const double s = double(n) * double(v) - double(sum[c] - v);
+                                 plane.Put(x, y, c, RoundClamp(s, job.lo, job.hi));
+                             }
+                         });
 }
 
 MCImage* CImageProc::Unsharp(int nRadius, int nAmount, int nThreshold)
 {
-    return Process(m_pImage, m_pRegion, m_rect,
-                   [&](const Job& job, const auto& plane)
-                   {
-                       if (nRadius < 0) return;
-                       const double p = nAmount / 100.0;
-                       BoxSweep(job, plane, Radius(job, nRadius),
-                                [&](int x, int y, const int64_t* sum, int64_t n)
-                                {
-                                    if (!job.Selected(x, y)) return;
-                                    for (int c = 0; c < plane.kChannels; ++c)
-                                    {
-                                        const int64_t v = plane.Get(x, y, c);
-                                        const double mean = double(sum[c]) / double(n);
-                                        const int64_t u =
-                                            TruncClamp(double(v) * (1 + p) - mean * p, job.lo, job.hi);
-                                        if (std::abs(u - v) > int64_t(nThreshold)) plane.Put(x, y, c, u);
-                                    }
-                                });
-                   });
+    const double p = nAmount / 100.0;
+    return SweepSelected(m_pImage, m_pRegion, m_rect, nRadius,
+                         [&](const Job& job, const auto& plane, int x, int y, const int64_t* sum, int64_t n)
+                         {
+                             for (int c = 0; c < plane.kChannels; ++c)
+                             {
+                                 const int64_t v = plane.Get(x, y, c);
+                                 const double mean = double(sum[c]) / double(n);
+                                 const int64_t u = TruncClamp(double(v) * (1 + p) - mean * p, job.lo, job.hi);
+                                 if (std::abs(u - v) > int64_t(nThreshold)) plane.Put(x, y, c, u);
+                             }
+                         });
 }

@@ -25,6 +25,25 @@ void ByteTable(CImageProc::THRESHOLDTYPE type, int low, int high, int table[256]
     }
 }
 
+// Calls at(x, y, channels, grey, table) for every selected pixel of a colour plane; the table is the
+// stretch or compression table of the bounds, filled for those two types only.
+template <typename P, typename At>
+void ForColourPixels(const Job& job, const P& plane, CImageProc::THRESHOLDTYPE type, int low, int high,
+                     At&& at)
+{
+    int table[256];
+    if (type == CImageProc::THRESHOLD_STRETCH || type == CImageProc::THRESHOLD_COMPRESS)
+        ByteTable(type, low, high, table);
+    ForSelected(job,
+                [&](int x, int y)
+                {
+                    int b[3];
+                    for (int c = 0; c < 3; ++c)
+                        b[c] = int(plane.Get(x, y, c));
+                    at(x, y, b, MCImage::m_Gray[(b[0] << 16) | (b[1] << 8) | b[2]], table);
+                });
+}
+
 bool Known(CImageProc::THRESHOLDTYPE type)
 {
     return int(type) >= 0 && int(type) <= 3;
@@ -44,27 +63,20 @@ MCImage* CImageProc::Threshold(int nLow, int nHigh, THRESHOLDTYPE type)
                        using P = std::decay_t<decltype(plane)>;
                        if constexpr (P::kColour)
                        {
-                           int table[256];
-                           if (type == THRESHOLD_STRETCH || type == THRESHOLD_COMPRESS)
-                               ByteTable(type, nLow, nHigh, table);
-                           ForSelected(job,
-                                       [&](int x, int y)
-                                       {
-                                           int b[3];
-                                           for (int c = 0; c < 3; ++c)
-                                               b[c] = int(plane.Get(x, y, c));
-                                           const int L = MCImage::m_Gray[(b[0] << 16) | (b[1] << 8) | b[2]];
-                                           int set = -1;
-                                           if (type == THRESHOLD_CLIP)
-                                               set = L < low ? 0 : L > high ? 255 : -1;
-                                           else if (type == THRESHOLD_BILEVEL)
-                                               set = L >= low && L <= high ? 255 : 0;
-                                           for (int c = 0; c < 3; ++c)
-                                               if (set >= 0)
-                                                   plane.Put(x, y, c, set);
-                                               else if (type != THRESHOLD_CLIP)
-                                                   plane.Put(x, y, c, table[b[c]]);
-                                       });
+                           ForColourPixels(job, plane, type, nLow, nHigh,
+                                           [&](int x, int y, const int(&b)[3], int L, const int* table)
+                                           {
+                                               int set = -1;
+                                               if (type == THRESHOLD_CLIP)
+                                                   set = L < low ? 0 : L > high ? 255 : -1;
+                                               else if (type == THRESHOLD_BILEVEL)
+                                                   set = L >= low && L <= high ? 255 : 0;
+                                               for (int c = 0; c < 3; ++c)
+                                                   if (set >= 0)
+                                                       plane.Put(x, y, c, set);
+                                                   else if (type != THRESHOLD_CLIP)
+                                                       plane.Put(x, y, c, table[b[c]]);
+                                           });
                        }
                        else if constexpr (P::kByte)
                        {
@@ -131,25 +143,18 @@ MCImage* CImageProc::ThresholdChannel(int nChannel, int nLow, int nHigh, THRESHO
     return Process(m_pImage, m_pRegion, m_rect,
                    [&](const Job& job, const auto& plane)
                    {
-                       int table[256];
-                       if (type == THRESHOLD_STRETCH || type == THRESHOLD_COMPRESS)
-                           ByteTable(type, nLow, nHigh, table);
-                       ForSelected(job,
-                                   [&](int x, int y)
-                                   {
-                                       int b[3];
-                                       for (int c = 0; c < 3; ++c)
-                                           b[c] = int(plane.Get(x, y, c));
-                                       const int L = MCImage::m_Gray[(b[0] << 16) | (b[1] << 8) | b[2]];
-                                       int v = b[nChannel];
-                                       if (type == THRESHOLD_CLIP)
-                                           v = L < nLow ? 0 : L > nHigh ? 255 : v;
-                                       else if (type == THRESHOLD_BILEVEL)
-                                           v = L >= nLow && L <= nHigh ? 255 : 0;
-                                       else
-                                           v = table[v];
-                                       plane.Put(x, y, nChannel, v);
-                                   });
+                       ForColourPixels(job, plane, type, nLow, nHigh,
+                                       [&](int x, int y, const int(&b)[3], int L, const int* table)
+                                       {
+                                           int v = b[nChannel];
+                                           if (type == THRESHOLD_CLIP)
+                                               v = L < nLow ? 0 : L > nHigh ? 255 : v;
+                                           else if (type == THRESHOLD_BILEVEL)
+                                               v = L >= nLow && L <= nHigh ? 255 : 0;
+                                           else
+                                               v = table[v];
+                                           plane.Put(x, y, nChannel, v);
+                                       });
                    });
 }
 

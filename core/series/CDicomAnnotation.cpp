@@ -37,57 +37,26 @@ unsigned long CDicomAnnotation::GetAnnotationCount(CDicomFrame* frame)
     return frame ? frame->GetAnnotationCount() : 0;
 }
 
-CAnnotation* CDicomAnnotation::GetAnnotationByID(int id)
-{
-    return GetAnnotationByID(GetFrame(), id);
-}
-CAnnotation* CDicomAnnotation::GetAnnotationByID(unsigned long n, int id)
-{
-    return GetAnnotationByID(GetFrame(n), id);
-}
-CAnnotation* CDicomAnnotation::GetAnnotationByID(CDicomFrame* frame, int id)
-{
-    return frame ? frame->GetAnnotationByID(id) : nullptr;
-}
-
-CAnnotation* CDicomAnnotation::GetAnnotation(int index)
-{
-    return GetAnnotation(GetFrame(), index);
-}
-CAnnotation* CDicomAnnotation::GetAnnotation(unsigned long n, int index)
-{
-    return GetAnnotation(GetFrame(n), index);
-}
-CAnnotation* CDicomAnnotation::GetAnnotation(CDicomFrame* frame, int index)
-{
-    return frame && index >= 0 ? frame->GetAnnotation((unsigned long)index) : nullptr;
-}
-
-CAnnotation* CDicomAnnotation::GetAnnotation(CPoint p)
-{
-    return GetAnnotation(GetFrame(), p);
-}
-CAnnotation* CDicomAnnotation::GetAnnotation(unsigned long n, CPoint p)
-{
-    return GetAnnotation(GetFrame(n), p);
-}
-CAnnotation* CDicomAnnotation::GetAnnotation(CDicomFrame* frame, CPoint p)
-{
-    return frame ? frame->GetAnnotation(p) : nullptr;
-}
-
-CAnnotation* CDicomAnnotation::GetAnnotation(CDicomTag* element)
-{
-    return GetAnnotation(GetFrame(), element);
-}
-CAnnotation* CDicomAnnotation::GetAnnotation(unsigned long n, CDicomTag* element)
-{
-    return GetAnnotation(GetFrame(n), element);
-}
-CAnnotation* CDicomAnnotation::GetAnnotation(CDicomFrame* frame, CDicomTag* element)
-{
-    return frame ? frame->GetAnnotation(element) : nullptr;
-}
+// Each lookup on the active frame, on frame n and on a given frame; found is what the given frame gives,
+// and a missing frame gives nothing.
+#define QM_LOOKUP(Name, Param, found)                                                                        \
+    CAnnotation* CDicomAnnotation::Name(Param value)                                                         \
+    {                                                                                                        \
+        return Name(GetFrame(), value);                                                                      \
+    }                                                                                                        \
+    CAnnotation* CDicomAnnotation::Name(unsigned long n, Param value)                                        \
+    {                                                                                                        \
+        return Name(GetFrame(n), value);                                                                     \
+    }                                                                                                        \
+    CAnnotation* CDicomAnnotation::Name(CDicomFrame* frame, Param value)                                     \
+    {                                                                                                        \
+        return frame ? found : nullptr;                                                                      \
+    }
+QM_LOOKUP(GetAnnotationByID, int, frame->GetAnnotationByID(value))
+QM_LOOKUP(GetAnnotation, int, value >= 0 ? frame->GetAnnotation((unsigned long)value) : nullptr)
+QM_LOOKUP(GetAnnotation, CPoint, frame->GetAnnotation(value))
+QM_LOOKUP(GetAnnotation, CDicomTag*, frame->GetAnnotation(value))
+#undef QM_LOOKUP
 
 int CDicomAnnotation::IsInsideAnnotation(CPoint p)
 {

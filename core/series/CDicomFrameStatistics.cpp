@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 
 bool CDicomFrame::GetRescale(double& slope, double& intercept) const
 {
@@ -20,42 +21,32 @@ bool CDicomFrame::GetRescale(double& slope, double& intercept) const
     return true;
 }
 
-int CDicomFrame::GetMinValue(MCRegion* region)
+namespace
 {
-    MCImage* image = GetImage();
-    if (!image) return 0;
+// A statistic of the frame's image in display units: a whole number as displayed, and a spread scaled by
+// the slope alone (the intercept moves every value alike and so leaves it).
+template <class T> T Displayed(const CDicomFrame& frame, T value, bool spread)
+{
     double slope, intercept;
-    const int v = image->GetMinValue(region);
-    return GetRescale(slope, intercept) ? CDicomFile::DisplayValue(v * slope + intercept) : v;
+    if (!frame.GetRescale(slope, intercept)) return value;
+    if constexpr (std::is_integral_v<T>)
+        return T(CDicomFile::DisplayValue(value * slope + intercept));
+    else
+        return spread ? value * slope : value * slope + intercept;
 }
+} // namespace
 
-int CDicomFrame::GetMaxValue(MCRegion* region)
-{
-    MCImage* image = GetImage();
-    if (!image) return 0;
-    double slope, intercept;
-    const int v = image->GetMaxValue(region);
-    return GetRescale(slope, intercept) ? CDicomFile::DisplayValue(v * slope + intercept) : v;
-}
-
-double CDicomFrame::GetMeanValue(MCRegion* region)
-{
-    MCImage* image = GetImage();
-    if (!image) return 0;
-    double slope, intercept;
-    const double v = image->GetMeanValue(region);
-    return GetRescale(slope, intercept) ? v * slope + intercept : v;
-}
-
-// A spread scales with the slope; the intercept moves every value alike and so leaves it.
-double CDicomFrame::GetStdDeviation(MCRegion* region)
-{
-    MCImage* image = GetImage();
-    if (!image) return 0;
-    double slope, intercept;
-    const double v = image->GetStdDeviation(region);
-    return GetRescale(slope, intercept) ? v * slope : v;
-}
+#define QM_DISPLAYED(Type, Name, Spread)                                                                     \
+    Type CDicomFrame::Name(MCRegion* region)                                                                 \
+    {                                                                                                        \
+        MCImage* image = GetImage();                                                                         \
+        return image ? Displayed(*this, image->Name(region), Spread) : 0;                                    \
+    }
+QM_DISPLAYED(int, GetMinValue, false)
+QM_DISPLAYED(int, GetMaxValue, false)
+QM_DISPLAYED(double, GetMeanValue, false)
+QM_DISPLAYED(double, GetStdDeviation, true)
+#undef QM_DISPLAYED
 
 bool CDicomFrame::MeasureRoi(CRoi& roi, MCRegion& selection)
 {

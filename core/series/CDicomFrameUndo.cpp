@@ -4,6 +4,7 @@
 #include "CDicomFrame.h"
 #include "CDicomHeader.h"
 #include "MCImage.h"
+#include "DeleteOwned.h"
 
 #include <algorithm>
 
@@ -113,16 +114,12 @@ void CDicomFrame::DropOldestSingleImageUndo()
 
 void CDicomFrame::ClearSingleImageRedo()
 {
-    for (MCImage* image : m_vSingleRedo)
-        delete image;
-    m_vSingleRedo.clear();
+    DeleteOwned(m_vSingleRedo);
 }
 
 void CDicomFrame::ClearSingleImageUndo()
 {
-    for (MCImage* image : m_vSingleUndo)
-        delete image;
-    m_vSingleUndo.clear();
+    DeleteOwned(m_vSingleUndo);
     ClearSingleImageRedo();
 }
 

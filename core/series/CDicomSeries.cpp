@@ -8,6 +8,7 @@
 #include "CFrameDecodeAhead.h"
 #include "COpenSeriesRegistry.h"
 #include "MCImage.h"
+#include "DeleteOwned.h"
 
 #include <algorithm>
 #include <atomic>
@@ -145,12 +146,8 @@ void CDicomSeries::CloseAllFiles()
     m_FrameInfo.Clear();
     // Frames go first: each frees its images and empties the file slots that still point at them, so the
     // files can then free what no frame took.
-    for (CDicomFrame* frame : m_vFrames)
-        delete frame;
-    m_vFrames.clear();
-    for (CDicomHeader* header : m_vHeaders)
-        delete header;
-    m_vHeaders.clear();
+    DeleteOwned(m_vFrames);
+    DeleteOwned(m_vHeaders);
     m_bHeadersToTake = false;
     for (CDicomFile* file : m_vFiles)
     {

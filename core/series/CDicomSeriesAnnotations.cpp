@@ -6,6 +6,7 @@
 #include "CDicomTag.h"
 #include "CStoredAnnotationBlock.h"
 #include "FrontEndServices.h"
+#include "TransferSyntaxUIDs.h"
 
 #include <cstdio>
 #include <memory>
@@ -14,7 +15,7 @@
 namespace
 {
 using Block = CStoredAnnotationBlock;
-constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
+using TransferSyntaxUID::kExplicitLittle;
 
 // The root item: who wrote the block, then one item per written frame in the order written.
 std::unique_ptr<CDicomTag> BuildRootItem(const std::vector<CDicomFrame*>& frames)

@@ -7,6 +7,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "MCImage.h"
+#include "TransferSyntaxUIDs.h"
 
 #include <tbb/parallel_for.h>
 
@@ -18,7 +19,7 @@
 
 namespace
 {
-constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
+using TransferSyntaxUID::kExplicitLittle;
 
 struct NewUIDs
 {
@@ -193,14 +194,7 @@ bool CDicomSeries::CreateFromFile(CDicomFile* file, CStringA const& path)
     CStringA full = path;
     m_pDicomDir->CreateFromFile(CDicomFile::GetPathFromFullName(full),
                                 CDicomFile::GetFileNameFromFullName(full));
-    AdoptFile(file, true);
-    BuildFrames(0);
-    BuildFrameList();
-    m_bDicomFile = true;
-    SettleUnit();
-    FillVolumeInfo();
-    SearchForAnnotations();
-    AdjustCreateSingleImage();
+    CreateOneFileSeries(file, m_pDicomDir);
     return true;
 }
 

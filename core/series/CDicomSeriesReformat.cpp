@@ -4,6 +4,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CVolumeCut.h"
+#include "ImagePlane.h"
 #include "MCImage.h"
 
 #include <algorithm>
@@ -23,53 +24,22 @@ MCImage* Cut(CDicomSeries& series, bool rows, unsigned long range, int index, do
 }
 } // namespace
 
-MCImage* CDicomSeries::CreateXZImage(unsigned long range, int row, double depthScale, int maxValue,
-                                     int minValue, bool reverse)
-{
-    return Cut(*this, true, range, row, depthScale, maxValue, minValue, reverse, Turn::None);
-}
-
-MCImage* CDicomSeries::CreateXZImageRotated(unsigned long range, int row, double depthScale, int maxValue,
-                                            int minValue, bool reverse)
-{
-    return Cut(*this, true, range, row, depthScale, maxValue, minValue, reverse, Turn::Clockwise);
-}
-
-MCImage* CDicomSeries::CreateXZImageFlipped(unsigned long range, int row, double depthScale, int maxValue,
-                                            int minValue, bool reverse)
-{
-    return Cut(*this, true, range, row, depthScale, maxValue, minValue, reverse, Turn::Mirror);
-}
-
-MCImage* CDicomSeries::CreateXZImageRotatedAndFlipped(unsigned long range, int row, double depthScale,
-                                                      int maxValue, int minValue, bool reverse)
-{
-    return Cut(*this, true, range, row, depthScale, maxValue, minValue, reverse, Turn::ClockwiseMirror);
-}
-
-MCImage* CDicomSeries::CreateYZImage(unsigned long range, int column, double depthScale, int maxValue,
-                                     int minValue, bool reverse)
-{
-    return Cut(*this, false, range, column, depthScale, maxValue, minValue, reverse, Turn::None);
-}
-
-MCImage* CDicomSeries::CreateYZImageRotated(unsigned long range, int column, double depthScale, int maxValue,
-                                            int minValue, bool reverse)
-{
-    return Cut(*this, false, range, column, depthScale, maxValue, minValue, reverse, Turn::CounterClockwise);
-}
-
-MCImage* CDicomSeries::CreateYZImageFlipped(unsigned long range, int column, double depthScale, int maxValue,
-                                            int minValue, bool reverse)
-{
-    return Cut(*this, false, range, column, depthScale, maxValue, minValue, reverse, Turn::Mirror);
-}
-
-MCImage* CDicomSeries::CreateYZImageRotatedAndFlipped(unsigned long range, int column, double depthScale,
-                                                      int maxValue, int minValue, bool reverse)
-{
-    return Cut(*this, false, range, column, depthScale, maxValue, minValue, reverse, Turn::ClockwiseMirror);
-}
+// The row cuts (XZ) and column cuts (YZ), each as cut and turned.
+#define QM_CUT(Name, Rows, Turning)                                                                          \
+    MCImage* CDicomSeries::Name(unsigned long range, int index, double depthScale, int maxValue,             \
+                                int minValue, bool reverse)                                                  \
+    {                                                                                                        \
+        return Cut(*this, Rows, range, index, depthScale, maxValue, minValue, reverse, Turning);             \
+    }
+QM_CUT(CreateXZImage, true, Turn::None)
+QM_CUT(CreateXZImageRotated, true, Turn::Clockwise)
+QM_CUT(CreateXZImageFlipped, true, Turn::Mirror)
+QM_CUT(CreateXZImageRotatedAndFlipped, true, Turn::ClockwiseMirror)
+QM_CUT(CreateYZImage, false, Turn::None)
+QM_CUT(CreateYZImageRotated, false, Turn::CounterClockwise)
+QM_CUT(CreateYZImageFlipped, false, Turn::Mirror)
+QM_CUT(CreateYZImageRotatedAndFlipped, false, Turn::ClockwiseMirror)
+#undef QM_CUT
 
 unsigned long CDicomSeries::GetVolumeFrameCount(unsigned long range)
 {
@@ -87,17 +57,8 @@ int CDicomSeries::GetFrameOrientation(unsigned long n)
 {
     CDicomFrame* frame = GetFrame(n);
     CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;
-    double rx, ry, rz, cx, cy, cz;
     // The frame's own number in its file: a multi-frame file may give each frame its own plane.
-    if (!file || !file->GetImageOrientation((unsigned long)std::max(frame->GetFrameNumber(), 0), rx, ry, rz,
-                                            cx, cy, cz))
-        return 3;
-    rx = std::fabs(rx), ry = std::fabs(ry), rz = std::fabs(rz);
-    cx = std::fabs(cx), cy = std::fabs(cy), cz = std::fabs(cz);
-    if (rx >= ry && rx >= rz && cy >= cx && cy >= cz) return 0;
-    if (ry >= rx && ry >= rz && cz >= cx && cz >= cy) return 2;
-    if (rx >= ry && rx >= rz && cz >= cx && cz >= cy) return 1;
-    return 0;
+    return file ? ImagePlane(file, (unsigned long)std::max(frame->GetFrameNumber(), 0)) : 3;
 }
 
 void CDicomSeries::CalculateLinePoints(int width, int height, int x, int y, double angle, CPoint* points)

@@ -4,6 +4,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
+#include "ImagePlane.h"
 
 #include <algorithm>
 #include <cmath>
@@ -325,15 +326,7 @@ bool CDicomSeries::GetSliceDistance(unsigned long range, double& t)
 
 int CDicomSeries::GetSeriesOrientation()
 {
-    CDicomFile* file = GetDicomFile(0);
-    double rx, ry, rz, cx, cy, cz;
-    if (!file || !file->GetImageOrientation(0, rx, ry, rz, cx, cy, cz)) return 3;
-    rx = std::fabs(rx), ry = std::fabs(ry), rz = std::fabs(rz);
-    cx = std::fabs(cx), cy = std::fabs(cy), cz = std::fabs(cz);
-    if (rx >= ry && rx >= rz && cy >= cx && cy >= cz) return 0;
-    if (ry >= rx && ry >= rz && cz >= cx && cz >= cy) return 2;
-    if (rx >= ry && rx >= rz && cz >= cx && cz >= cy) return 1;
-    return 0;
+    return ImagePlane(GetDicomFile(0), 0);
 }
 
 bool CDicomSeries::IsInverted()

@@ -28,29 +28,17 @@ double CDicomSeries::GetStdDeviation(MCRegion* region)
     return GetStdDeviation((unsigned long)GetActiveFrame(), region);
 }
 
-int CDicomSeries::GetMinValue(unsigned long n, MCRegion* region)
-{
-    CDicomFrame* frame = GetFrame(n);
-    return frame ? frame->GetMinValue(region) : 0;
-}
-
-int CDicomSeries::GetMaxValue(unsigned long n, MCRegion* region)
-{
-    CDicomFrame* frame = GetFrame(n);
-    return frame ? frame->GetMaxValue(region) : 0;
-}
-
-double CDicomSeries::GetMeanValue(unsigned long n, MCRegion* region)
-{
-    CDicomFrame* frame = GetFrame(n);
-    return frame ? frame->GetMeanValue(region) : 0;
-}
-
-double CDicomSeries::GetStdDeviation(unsigned long n, MCRegion* region)
-{
-    CDicomFrame* frame = GetFrame(n);
-    return frame ? frame->GetStdDeviation(region) : 0;
-}
+#define QM_OF_FRAME(Type, Name)                                                                              \
+    Type CDicomSeries::Name(unsigned long n, MCRegion* region)                                               \
+    {                                                                                                        \
+        CDicomFrame* frame = GetFrame(n);                                                                    \
+        return frame ? frame->Name(region) : 0;                                                              \
+    }
+QM_OF_FRAME(int, GetMinValue)
+QM_OF_FRAME(int, GetMaxValue)
+QM_OF_FRAME(double, GetMeanValue)
+QM_OF_FRAME(double, GetStdDeviation)
+#undef QM_OF_FRAME
 
 int CDicomSeries::GetMinValue() { return GetMinValue((unsigned long)GetActiveFrame()); }
 int CDicomSeries::GetMaxValue() { return GetMaxValue((unsigned long)GetActiveFrame()); }

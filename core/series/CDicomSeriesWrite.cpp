@@ -8,6 +8,7 @@
 #include "CDicomTag7FE0.h"
 #include "FileSetPath.h"
 #include "MCImage.h"
+#include "TransferSyntaxUIDs.h"
 
 #include <sys/stat.h>
 
@@ -20,9 +21,9 @@
 
 namespace
 {
-constexpr const char* kJpeg2000Lossless = "1.2.840.10008.1.2.4.90";
-constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
-constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
+using TransferSyntaxUID::kExplicitLittle;
+using TransferSyntaxUID::kJ2kLossless;
+using TransferSyntaxUID::kJpegLossless;
 
 // The images of frames for one copy. Frames decode on demand; those that decoded only for this copy
 // give their images back when it is done.
@@ -301,7 +302,7 @@ CDicomFile* CDicomSeries::CreateFileCopy(CDicomFile* file, CopyForm form, int co
     if (form == CopyForm::Compressed && codec != 2 && copy->IsUncompressed())
     {
         if (!copy->GetHasPreable()) copy->ConvertToPart10();
-        copy->SetTransferSyntax(CStringA(codec == 0   ? kJpeg2000Lossless
+        copy->SetTransferSyntax(CStringA(codec == 0   ? kJ2kLossless
                                          : codec == 1 ? kJpegLossless
                                                       : kExplicitLittle));
     }

@@ -11,7 +11,7 @@ MCNetData* MCNetNActionSCU::CreateNActionRQCommand(unsigned short messageID, CSt
     MCNetPrintMessage::BuildCommand(command, false, sopClassUID, 0x0130, messageID, 0x0101, sopInstanceUID);
     MCNetPDataTF::SetUS(command, 0x0000, 0x1008, 1);
     command.UpdateSize(0);
-    return MCNetPrintMessage::Encoded(command, 0);
+    return MCNetPDataTF::Encoded(command, 0);
 }
 
 MCNetData* MCNetNActionSCU::CreateNActionRQ(unsigned short messageID, CStringA sopClassUID, CStringA sopInstanceUID,

@@ -59,7 +59,7 @@ MCNetData* MCNetNCreateSCP::CreateNCreateRSPData2010(unsigned char nTransferSynt
         seq.InsertSQField(nTransferSyntax, &item);
     }
     data.Insert(seq);
-    return MCNetPrintMessage::Encoded(data, nTransferSyntax);
+    return MCNetPDataTF::Encoded(data, nTransferSyntax);
 }
 
 MCNetData* MCNetNCreateSCP::CreateNCreateRSP(unsigned char nTransferSyntax, MCNetFieldArray request,

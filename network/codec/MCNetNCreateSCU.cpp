@@ -1,5 +1,6 @@
 #include "MCNetNCreateSCU.h"
 
+#include "MCNetPDataTF.h"
 #include "MCNetPrintMessage.h"
 
 MCNetNCreateSCU::MCNetNCreateSCU(MCNGetPrintData settings, unsigned maximumLength)
@@ -12,13 +13,13 @@ MCNetData* MCNetNCreateSCU::CreateNCreateBasicFilmSessionRQCommand(unsigned shor
                                                                    MCNetFieldArray& command)
 {
     MCNetPrintMessage::BuildCommand(command, true, "1.2.840.10008.5.1.1.1", 0x0140, messageID, 0x0102, "");
-    return MCNetPrintMessage::Encoded(command, 0);
+    return MCNetPDataTF::Encoded(command, 0);
 }
 
 MCNetData* MCNetNCreateSCU::CreateNCreateBasicFilmBoxRQCommand(unsigned short messageID, MCNetFieldArray& command)
 {
     MCNetPrintMessage::BuildCommand(command, true, "1.2.840.10008.5.1.1.2", 0x0140, messageID, 0x0102, "");
-    return MCNetPrintMessage::Encoded(command, 0);
+    return MCNetPDataTF::Encoded(command, 0);
 }
 
 MCNetData* MCNetNCreateSCU::CreateNCreateRQData2000(unsigned char nTransferSyntax, MCNetFieldArray& data)
@@ -31,7 +32,7 @@ MCNetData* MCNetNCreateSCU::CreateNCreateRQData2000(unsigned char nTransferSynta
     data.Insert(MCNetPrintMessage::Text(0x2000, 0x0030, MCNGetPrintData::MediumType(m_PrintData.m_nMediumType)));
     data.Insert(
         MCNetPrintMessage::Text(0x2000, 0x0040, MCNGetPrintData::FilmDestination(m_PrintData.m_nFilmDestination)));
-    return MCNetPrintMessage::Encoded(data, nTransferSyntax);
+    return MCNetPDataTF::Encoded(data, nTransferSyntax);
 }
 
 MCNetData* MCNetNCreateSCU::CreateNCreateRQData2010(unsigned char nTransferSyntax, CStringA filmSessionUID,
@@ -53,7 +54,7 @@ MCNetData* MCNetNCreateSCU::CreateNCreateRQData2010(unsigned char nTransferSynta
                                              MCNetPrintMessage::Text(0x0008, 0x1155, filmSessionUID)},
                                             nTransferSyntax));
     data.Insert(MCNetPrintMessage::Text(0x2020, 0x0050, p.m_nResolution == 1 ? "HIGH" : "STANDARD"));
-    return MCNetPrintMessage::Encoded(data, nTransferSyntax);
+    return MCNetPDataTF::Encoded(data, nTransferSyntax);
 }
 
 MCNetData* MCNetNCreateSCU::CreateNCreateBasicFilmSessionRQ(unsigned char nTransferSyntax, unsigned short messageID,

@@ -1,5 +1,6 @@
 #include "MCNetNDeleteSCU.h"
 
+#include "MCNetPDataTF.h"
 #include "MCNetPrintMessage.h"
 
 MCNetNDeleteSCU::MCNetNDeleteSCU(unsigned maximumLength) : MCNetUtilities(maximumLength) {}
@@ -8,7 +9,7 @@ MCNetData* MCNetNDeleteSCU::CreateNDeleteRQCommand(unsigned short messageID, CSt
                                                    CStringA sopInstanceUID, MCNetFieldArray& command)
 {
     MCNetPrintMessage::BuildCommand(command, false, sopClassUID, 0x0150, messageID, 0x0101, sopInstanceUID);
-    return MCNetPrintMessage::Encoded(command, 0);
+    return MCNetPDataTF::Encoded(command, 0);
 }
 
 MCNetData* MCNetNDeleteSCU::CreateNDeleteRQ(unsigned short messageID, CStringA sopClassUID, CStringA sopInstanceUID,

@@ -1,5 +1,6 @@
 #include "MCNetNGetSCU.h"
 
+#include "MCNetPDataTF.h"
 #include "MCNetPrintMessage.h"
 
 MCNetNGetSCU::MCNetNGetSCU(unsigned maximumLength) : MCNetUtilities(maximumLength) {}
@@ -9,7 +10,7 @@ MCNetData* MCNetNGetSCU::CreateNGetRQCommand(unsigned short messageID, MCNetFiel
     // No Attribute Identifier List: every printer attribute is asked for.
     MCNetPrintMessage::BuildCommand(command, false, "1.2.840.10008.5.1.1.16", 0x0110, messageID, 0x0101,
                                     "1.2.840.10008.5.1.1.17");
-    return MCNetPrintMessage::Encoded(command, 0);
+    return MCNetPDataTF::Encoded(command, 0);
 }
 
 MCNetData* MCNetNGetSCU::CreateNGetRQ(unsigned short messageID, MCNetFieldArray& command)

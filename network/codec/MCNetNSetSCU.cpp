@@ -11,7 +11,7 @@ MCNetData* MCNetNSetSCU::CreateNSetRQCommand(unsigned short messageID, CStringA 
                                              MCNetFieldArray& command)
 {
     MCNetPrintMessage::BuildCommand(command, false, sopClassUID, 0x0120, messageID, 0x0102, sopInstanceUID);
-    return MCNetPrintMessage::Encoded(command, 0);
+    return MCNetPDataTF::Encoded(command, 0);
 }
 
 MCNetData* MCNetNSetSCU::CreateNSetRQData(unsigned char nTransferSyntax, CDicomFile* file, int imagePosition,
@@ -69,7 +69,7 @@ MCNetData* MCNetNSetSCU::CreateNSetRQData(unsigned char nTransferSyntax, CDicomF
         itemField.InsertSQField(nTransferSyntax, &f);
     seq.InsertSQField(nTransferSyntax, &itemField);
     data.Insert(seq);
-    return MCNetPrintMessage::Encoded(data, nTransferSyntax);
+    return MCNetPDataTF::Encoded(data, nTransferSyntax);
 }
 
 MCNetData* MCNetNSetSCU::CreateNSetRQ(unsigned char nTransferSyntax, unsigned short messageID,

@@ -151,12 +151,17 @@ void MCNetPDataTF::BeginRequest(MCNetFieldArray& command, const CStringA& sopCla
     SetUS(command, 0x0000, 0x0800, dataSetType);
 }
 
+MCNetData* MCNetPDataTF::Encoded(MCNetFieldArray& list, unsigned char code)
+{
+    std::vector<uint8_t> bytes;
+    list.Encode(code, bytes);
+    return new MCNetData(bytes);
+}
+
 MCNetData* MCNetPDataTF::EncodeCommand(MCNetFieldArray& command)
 {
     AddGroupLength(command);
-    std::vector<uint8_t> bytes;
-    command.Encode(0, bytes);
-    return new MCNetData(bytes);
+    return Encoded(command, 0);
 }
 
 MCNetFieldArray MCNetPDataTF::MakeResponse(const MCNetFieldArray& request, unsigned short commandField,

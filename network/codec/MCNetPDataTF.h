@@ -79,6 +79,8 @@ class MCNetPDataTF
     // and Command Data Set Type.
     static void BeginRequest(MCNetFieldArray& command, const CStringA& sopClass, unsigned short commandField,
                              unsigned short messageID, unsigned short dataSetType);
+    // The list's bytes under the code (0 for a command set) in a new block the caller owns.
+    static MCNetData* Encoded(MCNetFieldArray& list, unsigned char code);
     // The command set given its Group Length and encoded alone, as a new object the caller owns.
     static MCNetData* EncodeCommand(MCNetFieldArray& command);
 };

@@ -17,13 +17,6 @@ void MCNetPrintMessage::BuildCommand(MCNetFieldArray& command, bool affectedClas
     MCNetPDataTF::AddGroupLength(command);
 }
 
-MCNetData* MCNetPrintMessage::Encoded(MCNetFieldArray& list, unsigned char code)
-{
-    std::vector<uint8_t> bytes;
-    list.Encode(code, bytes);
-    return new MCNetData(bytes);
-}
-
 MCNetData* MCNetPrintMessage::Layout(MCNetFieldArray& command, MCNetFieldArray* data, unsigned char code,
                                      unsigned char contextID, unsigned int maximumLength)
 {

@@ -16,8 +16,6 @@ class MCNetPrintMessage
     static void BuildCommand(MCNetFieldArray& command, bool affectedClass, const CStringA& sopClassUID,
                              unsigned short commandField, unsigned short messageID, unsigned short dataSetType,
                              const CStringA& sopInstanceUID);
-    // The list's bytes under the code (0 for a command set) in a new block the caller owns.
-    static MCNetData* Encoded(MCNetFieldArray& list, unsigned char code);
     // Command PDU, then the data set (when given) cut to the PDU limit; all on one context.
     static MCNetData* Layout(MCNetFieldArray& command, MCNetFieldArray* data, unsigned char code,
                              unsigned char contextID, unsigned int maximumLength);

@@ -11,6 +11,7 @@
 #include "MCServicePool.h"
 #include "NSSQLServer.h"
 #include "PlatformShims.h"
+#include "DeleteOwned.h"
 
 #include <algorithm>
 #include <memory>
@@ -41,9 +42,7 @@ MCGetSCU::~MCGetSCU()
 
 void MCGetSCU::DeleteFiles()
 {
-    for (CDicomFile* file : m_vcFileData)
-        delete file;
-    m_vcFileData.clear();
+    DeleteOwned(m_vcFileData);
 }
 
 bool MCGetSCU::IsGetSyntax(const CStringA& uid)

@@ -9,6 +9,7 @@
 #include "MCStoreSCU.h"
 #include "NSSQLServer.h"
 #include "PlatformShims.h"
+#include "DeleteOwned.h"
 
 #include <memory>
 
@@ -151,9 +152,7 @@ bool MCServiceCP::WriteFile(MCNetData* data, CStringA transferSyntax, CDicomFile
 
 void MCServiceCP::DeleteFiles()
 {
-    for (CDicomFile* file : m_vcFileData)
-        delete file;
-    m_vcFileData.clear();
+    DeleteOwned(m_vcFileData);
 }
 
 bool MCServiceCP::UpdateDatabase()

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -192,6 +195,93 @@ TEST(CDicomHeaderWrite, EncapsulatedPixelDataGoesOutAsObWithItsFragments)
     EXPECT_EQ(Difference(Serialized(h), Part10("1.2.840.10008.1.2.5", pixels("OB"), CDicomHeader::ImplementationClassUID(),
                                                CDicomHeader::ImplementationVersionName())),
               "");
+}
+
+// Every writing step comes twice, on a stream and on a memory file: both give the same bytes (numbers and
+// delimiters in the data set's byte order), and the value steps write nothing for a missing element.
+TEST(CDicomHeaderWrite, EachStepGivesTheSameBytesOnAStreamAndInMemory)
+{
+    CDicomHeader h;
+    ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", EveryKind(true, ByteOrder::Little))));
+    CDicomTag* name = h.GetTag(0x0010, 0x0010);
+    CDicomTag* sequence = h.GetTag(0x0040, 0x0275);
+    CDicomTag* pixels = h.GetTag(0x7FE0, 0x0010);
+    ASSERT_TRUE(name && sequence && pixels);
+    using Mem = CDicomHeader::_MEMFILE;
+    struct Step
+    {
+        const char* name;
+        std::function<bool(FILE*)> write;
+        std::function<bool(Mem*)> serialize;
+        bool ok;
+        std::optional<Bytes> expected; // checked when given; empty: nothing is written
+    };
+    const Step steps[] = {
+        {"preamble", [&](FILE* f) { return h.WritePreable(f); },
+         [&](Mem* m) { return h.SerializePreable(m); }, true, std::nullopt},
+        {"meta group", [&](FILE* f) { return h.WritePart10Tags(f); },
+         [&](Mem* m) { return h.SerializePart10Tags(m); }, true, std::nullopt},
+        {"tags", [&](FILE* f) { return h.WriteTags(f); }, [&](Mem* m) { return h.SerializeTags(m); }, true,
+         std::nullopt},
+        {"tag item", [&](FILE* f) { return h.WriteTagItem(f, sequence); },
+         [&](Mem* m) { return h.SerializeTagItem(m, sequence); }, true, std::nullopt},
+        {"vr", [&](FILE* f) { return h.WriteVR(f, name); }, [&](Mem* m) { return h.SerializeVR(m, name); },
+         true, Bytes{'P', 'N'}},
+        {"short", [&](FILE* f) { return h.WriteShort(f, 0x1234); },
+         [&](Mem* m) { return h.SerializeShort(m, 0x1234); }, true, Bytes{0x34, 0x12}},
+        {"long", [&](FILE* f) { return h.WriteLong(f, 0x01020304); },
+         [&](Mem* m) { return h.SerializeLong(m, 0x01020304); }, true, Bytes{4, 3, 2, 1}},
+        {"vr and sizes", [&](FILE* f) { return h.WriteVRAndSizes(f, name); },
+         [&](Mem* m) { return h.SerializeVRAndSizes(m, name); }, true, std::nullopt},
+        {"tag data", [&](FILE* f) { return h.WriteTagData(f, name); },
+         [&](Mem* m) { return h.SerializeTagData(m, name); }, true, std::nullopt},
+        {"sequence", [&](FILE* f) { return h.WriteSequence(f, sequence); },
+         [&](Mem* m) { return h.SerializeSequence(m, sequence); }, true, std::nullopt},
+        {"image sequence", [&](FILE* f) { return h.WriteImageSequence(f, pixels); },
+         [&](Mem* m) { return h.SerializeImageSequence(m, pixels); }, true, std::nullopt},
+        {"sequence delimiter", [&](FILE* f) { return h.WriteSequenceDelimiter(f); },
+         [&](Mem* m) { return h.SerializeSequenceDelimiter(m); }, true,
+         Bytes{0xFE, 0xFF, 0xDD, 0xE0, 0, 0, 0, 0}},
+        {"item delimiter", [&](FILE* f) { return h.WriteSequenceItemDelimiter(f); },
+         [&](Mem* m) { return h.SerializeSequenceItemDelimiter(m); }, true,
+         Bytes{0xFE, 0xFF, 0x0D, 0xE0, 0, 0, 0, 0}},
+        {"item start", [&](FILE* f) { return h.WriteSequenceItemStart(f); },
+         [&](Mem* m) { return h.SerializeSequenceItemStart(m); }, true, Bytes{0xFE, 0xFF, 0x00, 0xE0}},
+        {"no tag data", [&](FILE* f) { return h.WriteTagData(f, nullptr); },
+         [&](Mem* m) { return h.SerializeTagData(m, nullptr); }, false, Bytes{}},
+        {"no sequence", [&](FILE* f) { return h.WriteSequence(f, nullptr); },
+         [&](Mem* m) { return h.SerializeSequence(m, nullptr); }, false, Bytes{}},
+        {"no image sequence", [&](FILE* f) { return h.WriteImageSequence(f, nullptr); },
+         [&](Mem* m) { return h.SerializeImageSequence(m, nullptr); }, false, Bytes{}},
+        {"no tag item", [&](FILE* f) { return h.WriteTagItem(f, nullptr); },
+         [&](Mem* m) { return h.SerializeTagItem(m, nullptr); }, true, Bytes{}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(step.write(file), step.ok);
+        std::fflush(file);
+        Bytes streamed(size_t(std::ftell(file)));
+        std::rewind(file);
+        EXPECT_EQ(std::fread(streamed.data(), 1, streamed.size(), file), streamed.size());
+        std::fclose(file);
+
+        unsigned char* buffer = nullptr;
+        Mem* mem = h.MemOpen(buffer, 0);
+        ASSERT_NE(mem, nullptr);
+        EXPECT_EQ(step.serialize(mem), step.ok);
+        const Bytes held(buffer, buffer + mem->position);
+        h.MemClose(mem);
+        std::free(buffer);
+
+        EXPECT_EQ(Difference(held, streamed), "");
+        if (step.expected)
+            EXPECT_EQ(Difference(streamed, *step.expected), "");
+        else
+            EXPECT_FALSE(streamed.empty());
+    }
 }
 
 TEST(CDicomHeaderWrite, EmptyListWritesPreambleOnlyAndNetFormKeepsTheDataSetsEncoding)

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -174,4 +175,138 @@ TEST(CUSRegions, ListQueriesCopiesAndEquality)
     EXPECT_FALSE(CUSRegion(other.get(), 1.0) == *regions.GetUSRegion(0ul));
     EXPECT_FALSE(regions.Exist(CUSRegion(other.get(), 1.0)));
     EXPECT_EQ(regions.Find(*copy.GetUSRegion(2ul)), regions.GetUSRegion(2ul));
+}
+
+namespace
+{
+// The elements of a region item that hold one value, with the bytes each is stored in (8: a double).
+struct ValueElement
+{
+    unsigned short element;
+    int width;
+};
+constexpr ValueElement kValueElements[] = {
+    {0x6012, 2}, {0x6014, 2}, {0x6016, 4}, {0x6018, 4}, {0x601A, 4}, {0x601C, 4}, {0x601E, 4},
+    {0x6020, 4}, {0x6022, 4}, {0x6024, 2}, {0x6026, 2}, {0x6028, 8}, {0x602A, 8}, {0x602C, 8},
+    {0x602E, 8}, {0x6030, 4}, {0x6032, 4}, {0x6034, 8}, {0x6036, 8}, {0x6039, 4}, {0x603B, 4},
+    {0x603D, 4}, {0x603F, 4}, {0x6041, 4}, {0x6043, 4}, {0x6044, 2}, {0x6046, 4}, {0x6048, 4},
+    {0x604A, 4}, {0x604C, 2}, {0x604E, 2}, {0x6050, 4}, {0x6056, 4}};
+
+template <class T>
+void PutValues(CDicomTag* item, unsigned short element, std::vector<T> values, unsigned bytes)
+{
+    values.resize((bytes + sizeof(T) - 1) / sizeof(T));
+    item->InsertTag(new CDicomTag(0x0018, element, bytes, reinterpret_cast<unsigned char*>(values.data())));
+}
+} // namespace
+
+// Each single-valued element reaches a member of its own: a region that has it differs from one without
+// it and from a region that has any other of them, and the members with getters read back its value.
+TEST(CUSRegion, EveryValueElementIsRead)
+{
+    auto bare = std::make_unique<CDicomTag>(0xFFFE, 0xE000);
+    auto other = std::make_unique<CDicomTag>(0xFFFE, 0xE000);
+    Put16(other.get(), 0x6031, 7); // an element of the item that is no region value
+    const CUSRegion none(bare.get(), 1.0);
+    EXPECT_TRUE(CUSRegion(other.get(), 1.0) == none);
+    std::vector<std::unique_ptr<CDicomTag>> items;
+    std::vector<std::unique_ptr<CUSRegion>> regions;
+    for (const ValueElement& v : kValueElements)
+    {
+        items.push_back(std::make_unique<CDicomTag>(0xFFFE, 0xE000));
+        if (v.width == 2)
+            Put16(items.back().get(), v.element, 7);
+        else if (v.width == 4)
+            Put32(items.back().get(), v.element, 7);
+        else
+            PutDouble(items.back().get(), v.element, 7.5);
+        regions.push_back(std::make_unique<CUSRegion>(items.back().get(), 1.0));
+    }
+    for (size_t i = 0; i < regions.size(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "element 0x" << std::hex << kValueElements[i].element);
+        EXPECT_FALSE(*regions[i] == none);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(*regions[i] == *regions[j])
+                << "the same member as 0x" << std::hex << kValueElements[j].element;
+    }
+    auto region = [&](unsigned short element)
+    {
+        for (size_t i = 0; i < regions.size(); ++i)
+            if (kValueElements[i].element == element) return regions[i].get();
+        return regions[0].get();
+    };
+    EXPECT_EQ(region(0x6012)->GetSpatialFormat(), 7);
+    EXPECT_EQ(region(0x6014)->GetDataType(), 7);
+    EXPECT_EQ(region(0x6024)->GetUnitsX(), 7);
+    EXPECT_EQ(region(0x6026)->GetUnitsY(), 7);
+    EXPECT_DOUBLE_EQ(region(0x602C)->GetPhysicalDeltaX(), 7.5);
+    EXPECT_DOUBLE_EQ(region(0x602E)->GetPhysicalDeltaY(), 7.5);
+    const unsigned short line[4] = {0x603D, 0x603F, 0x6041, 0x6043};
+    for (int k = 0; k < 4; ++k)
+    {
+        int end[4];
+        region(line[k])->GetTMLine(end[0], end[1], end[2], end[3]);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(end[c], c == k ? 7 : 0) << "TM line element 0x" << std::hex << line[k];
+    }
+    CRect rect;
+    region(0x601C)->GetUSRegionRect(rect);
+    EXPECT_EQ(rect.right, 7);
+    region(0x601A)->GetUSRegionRect(rect);
+    EXPECT_EQ(rect.top, 7);
+}
+
+// A table is read only when its length is that of the count before it, and regions compare by their tables.
+TEST(CUSRegion, TablesCountOnlyAtTheLengthTheirCountGives)
+{
+    struct Tables
+    {
+        std::vector<uint32_t> x{1, 2};
+        std::vector<double> y{0.5, 1.5};
+        std::vector<uint32_t> pixels{10, 20};
+        std::vector<float> parameters{1.f, 2.f};
+        unsigned xBytes = 8, pixelBytes = 8;
+    };
+    auto item = [](const Tables& t)
+    {
+        auto i = std::make_unique<CDicomTag>(0xFFFE, 0xE000);
+        Put32(i.get(), 0x6050, 2);
+        PutValues(i.get(), 0x6052, t.x, t.xBytes);
+        PutValues(i.get(), 0x6054, t.y, 16);
+        Put32(i.get(), 0x6056, 2);
+        PutValues(i.get(), 0x6058, t.pixels, t.pixelBytes);
+        PutValues(i.get(), 0x605A, t.parameters, 8);
+        return i;
+    };
+    const auto base = item(Tables{});
+    const CUSRegion reference(base.get(), 1.0);
+    struct Case
+    {
+        const char* what;
+        Tables tables;
+        bool equal;
+    };
+    Tables x, y, pixels, parameters, xShort, pixelsLong;
+    x.x = {1, 3};
+    y.y = {0.5, 2.5};
+    pixels.pixels = {10, 30};
+    parameters.parameters = {1.f, 3.f};
+    xShort.x = {1, 3};
+    xShort.xBytes = 4; // one value for a count of two: not read, so not compared
+    pixelsLong.pixels = {10, 30, 40};
+    pixelsLong.pixelBytes = 12;
+    const Case cases[] = {{"same tables", Tables{}, true},
+                          {"x break points differ", x, false},
+                          {"y break points differ", y, false},
+                          {"pixel values differ", pixels, false},
+                          {"parameter values differ", parameters, false},
+                          {"x table shorter than its count", xShort, true},
+                          {"pixel table longer than its count", pixelsLong, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto other = item(c.tables);
+        EXPECT_EQ(CUSRegion(other.get(), 1.0) == reference, c.equal);
+    }
 }
