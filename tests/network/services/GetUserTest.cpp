@@ -22,12 +22,8 @@ using usertest::Text;
 
 struct GetScope
 {
-    GetScope() { g_nTimeOut = 15; }
-    ~GetScope()
-    {
-        MCServicePool::DeleteTransferredFiles();
-        g_nTimeOut = 60;
-    }
+    ~GetScope() { MCServicePool::DeleteTransferredFiles(); }
+    const ScopedTimeOut timeOut{15};
     ScopedLogFolder logs;
     dbtest::Archive archive;
 };

@@ -50,12 +50,11 @@ constexpr const char* kStoredPrint = "1.2.840.10008.5.1.1.27";
 } // namespace
 
 // A print test's log folder, a folder for its images, and an association time-out of 10 s, put back
-// to 60 s however the test ends.
+// however the test ends.
 class Print : public ::testing::Test
 {
   protected:
-    Print() { g_nTimeOut = 10; }
-    ~Print() override { g_nTimeOut = 60; }
+    const ScopedTimeOut timeOut{10};
     ScopedLogFolder logs;
     TempDir dir;
 };
