@@ -173,22 +173,22 @@ DatabaseSearch& DatabaseSearch::Add(const Condition& condition)
 
 DatabaseSearch& DatabaseSearch::Equals(Column column, const CStringA& text)
 {
-    return Add({column, Match::Equals, {text}, std::nullopt, {}});
+    return Add({column, Match::Equals, {text}, std::nullopt, {}, {}});
 }
 
 DatabaseSearch& DatabaseSearch::Equals(Column column, int64_t number)
 {
-    return Add({column, Match::Equals, {}, number, {}});
+    return Add({column, Match::Equals, {}, number, {}, {}});
 }
 
 DatabaseSearch& DatabaseSearch::OneOf(Column column, std::vector<CStringA> texts)
 {
-    return Add({column, Match::OneOf, std::move(texts), std::nullopt, {}});
+    return Add({column, Match::OneOf, std::move(texts), std::nullopt, {}, {}});
 }
 
 DatabaseSearch& DatabaseSearch::BeginsWith(Column column, const CStringA& prefix)
 {
-    return Add({column, Match::BeginsWith, {prefix}, std::nullopt, {}});
+    return Add({column, Match::BeginsWith, {prefix}, std::nullopt, {}, {}});
 }
 
 DatabaseSearch& DatabaseSearch::Wildcard(Column column, const CStringA& pattern)
@@ -197,24 +197,22 @@ DatabaseSearch& DatabaseSearch::Wildcard(Column column, const CStringA& pattern)
     for (int i = 0; i < pattern.GetLength(); ++i)
         universal = universal && pattern[i] == '*';
     if (universal) return *this;
-    return Add({column, Match::Wildcard, {pattern}, std::nullopt, {}});
+    return Add({column, Match::Wildcard, {pattern}, std::nullopt, {}, {}});
 }
 
 DatabaseSearch& DatabaseSearch::InRange(Column column, const DateRange& range)
 {
-    return Add({column, Match::InRange, {}, std::nullopt, range});
+    return Add({column, Match::InRange, {}, std::nullopt, range, {}});
 }
 
 DatabaseSearch& DatabaseSearch::InTimeRange(Column column, const TimeRange& range)
 {
-    Condition condition{column, Match::InTimeRange, {}, std::nullopt, {}};
-    condition.time = range;
-    return Add(condition);
+    return Add({column, Match::InTimeRange, {}, std::nullopt, {}, range});
 }
 
 DatabaseSearch& DatabaseSearch::HasCode(Column column, std::vector<CStringA> codes)
 {
-    return Add({column, Match::HasCode, std::move(codes), std::nullopt, {}});
+    return Add({column, Match::HasCode, std::move(codes), std::nullopt, {}, {}});
 }
 
 DatabaseSearch& DatabaseSearch::WithStudyIn(const DateRange& range)

@@ -237,7 +237,7 @@ std::optional<DatabaseSearch::Condition> NSSQLServer::GetModalityFilter(const CS
     for (const CStringA& code : codes)
         if (code == "*") return std::nullopt;
     return DatabaseSearch::Condition{
-        DatabaseSearch::Column::ModalitiesInStudy, DatabaseSearch::Match::HasCode, codes, std::nullopt, {}};
+        DatabaseSearch::Column::ModalitiesInStudy, DatabaseSearch::Match::HasCode, codes, std::nullopt, {}, {}};
 }
 
 DatabaseSearch NSSQLServer::GetStudyQueryString(signed char unreadOnly, const CStringA& studyUID,

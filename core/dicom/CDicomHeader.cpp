@@ -1698,13 +1698,7 @@ bool CDicomHeader::ReadHeader(FILE* file, bool buffered, HeaderFrames frames, He
         struct stat st
         {
         };
-        if (fstat(fileno(file), &st) == 0)
-        {
-            at.fileSize = uint64_t(st.st_size);
-            at.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-            at.inode = uint64_t(st.st_ino);
-            at.device = uint64_t(st.st_dev);
-        }
+        if (fstat(fileno(file), &st) == 0) at.file.Take(st);
         if (at.encapsulated && at.length == 0xFFFFFFFFull && !at.deflated)
             ListFragments(file, at.valueOffset);
     }
@@ -1743,10 +1737,10 @@ void CDicomHeader::ListFragments(FILE* file, uint64_t from)
         }
         if (group != 0xFFFE || element != 0xE000 || length == 0xFFFFFFFFu) return;
         const uint64_t end = at + 8 + uint64_t(length);
-        if (end > m_PixelDataLocation.fileSize) return;
+        if (end > m_PixelDataLocation.file.fileSize) return;
         m_PixelDataLocation.fragments.emplace_back(at + 8, length);
         at = end;
-        if (at == m_PixelDataLocation.fileSize)
+        if (at == m_PixelDataLocation.file.fileSize)
         {
             m_PixelDataLocation.itemsComplete = true;
             return;
@@ -1774,9 +1768,7 @@ bool CDicomHeader::ReadDeferredPixelData()
                                      path.GetString());
         return false;
     }
-    const int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    if (uint64_t(st.st_size) != at.fileSize || modified != at.modifiedNs || uint64_t(st.st_ino) != at.inode ||
-        uint64_t(st.st_dev) != at.device)
+    if (!at.file.Matches(st))
     {
         m_strPixelDataProblem.Format("The file %s changed on disc after it was opened: open it again to see "
                                      "its image.",

@@ -8,6 +8,7 @@
 #include "CStringA.h"
 #include "CTagArray.h"
 #include "CUSRegions.h"
+#include "FileStamp.h"
 #include "LazyInflater.h"
 #include "PlatformShims.h"
 
@@ -95,9 +96,7 @@ class CDicomHeader : public CTagArray
         // Those items end as a whole read needs them to: at their delimiter or the end of the file.
         bool itemsComplete = false;
         // The file as it was read, to tell a file changed or replaced on disc since.
-        uint64_t fileSize = 0;
-        int64_t modifiedNs = 0;
-        uint64_t inode = 0, device = 0;
+        FileStamp file;
         // The encoding the elements were read in (an edit before the pixels are read may change it).
         bool explicitVR = true, littleEndian = true;
     };

@@ -1,6 +1,7 @@
 // Write side of CDicomHeader: files, memory files and byte counts all come from one emitter,
 // so a serialised data set is byte for byte the file and CalculateFileSize is exact.
 #include "ByteWriter.h"
+#include "TransferSyntaxUIDs.h"
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
 #include "CDicomTag7FE0.h"
@@ -386,8 +387,8 @@ bool CDicomHeader::EmitDataSet(Sink& sink, bool part10)
 void CDicomHeader::PrepareWrite()
 {
     // A deflated data set is written plainly, so it is labelled as what it then is.
-    if (GetTransferSyntax().Trim().Compare("1.2.840.10008.1.2.1.99") == 0)
-        StoreTransferSyntax("1.2.840.10008.1.2.1");
+    if (GetTransferSyntax().Trim().Compare(TransferSyntaxUID::kDeflated) == 0)
+        StoreTransferSyntax(TransferSyntaxUID::kExplicitLittle);
     UpdateTransferSyntax();
     // Group lengths are derived data: a repeated one (from a file that repeated it) would be
     // updated or dropped one copy per write, so only the first is kept.
@@ -553,35 +554,118 @@ bool CDicomHeader::EmitDelimiter(Sink& sink, unsigned short element)
 
 // Every step comes twice, on a stream (Write...) and on a memory file (Serialize...); one emitter serves
 // both.
-#define QM_AFTER_TARGET(...) __VA_OPT__(, ) __VA_ARGS__
-#define QM_STEP_TWINS(Name, Params, ...)                                                                     \
-    bool CDicomHeader::Write##Name(FILE* file QM_AFTER_TARGET Params)                                        \
-    {                                                                                                        \
-        return __VA_ARGS__;                                                                                  \
-    }                                                                                                        \
-    bool CDicomHeader::Serialize##Name(_MEMFILE* file QM_AFTER_TARGET Params)                                \
-    {                                                                                                        \
-        return __VA_ARGS__;                                                                                  \
-    }
-// clang-format off
-QM_STEP_TWINS(TagItem, (CDicomTag* element), EmitTo(file, &CDicomHeader::EmitTagItem, element))
-QM_STEP_TWINS(Preable, (), EmitTo(file, &CDicomHeader::EmitPreamble))
-QM_STEP_TWINS(Part10Tags, (), EmitTo(file, &CDicomHeader::EmitMeta))
-QM_STEP_TWINS(Tags, (), EmitTo(file, &CDicomHeader::EmitTags))
-QM_STEP_TWINS(VR, (CDicomTag* element), EmitTo(file, &CDicomHeader::EmitVR, element))
-QM_STEP_TWINS(Short, (unsigned short value), EmitTo(file, &CDicomHeader::EmitU16, value))
-QM_STEP_TWINS(Long, (unsigned int value), EmitTo(file, &CDicomHeader::EmitU32, value))
-QM_STEP_TWINS(VRAndSizes, (CDicomTag* element), EmitTo(file, &CDicomHeader::EmitVRAndSizes, element))
-QM_STEP_TWINS(TagData, (CDicomTag* element), element && EmitTo(file, &CDicomHeader::EmitValue, element))
-QM_STEP_TWINS(Sequence, (CDicomTag* element), element && EmitTo(file, &CDicomHeader::EmitSequence, element))
-QM_STEP_TWINS(ImageSequence, (CDicomTag* element),
-              element && EmitTo(file, &CDicomHeader::EmitImageSequence, element))
-QM_STEP_TWINS(SequenceDelimiter, (), EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE0DD))
-QM_STEP_TWINS(SequenceItemDelimiter, (), EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE00D))
-QM_STEP_TWINS(SequenceItemStart, (), EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE000))
-// clang-format on
-#undef QM_STEP_TWINS
-#undef QM_AFTER_TARGET
+bool CDicomHeader::WriteTagItem(FILE* file, CDicomTag* element)
+{
+    return EmitTo(file, &CDicomHeader::EmitTagItem, element);
+}
+bool CDicomHeader::SerializeTagItem(_MEMFILE* file, CDicomTag* element)
+{
+    return EmitTo(file, &CDicomHeader::EmitTagItem, element);
+}
+bool CDicomHeader::WritePreable(FILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitPreamble);
+}
+bool CDicomHeader::SerializePreable(_MEMFILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitPreamble);
+}
+bool CDicomHeader::WritePart10Tags(FILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitMeta);
+}
+bool CDicomHeader::SerializePart10Tags(_MEMFILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitMeta);
+}
+bool CDicomHeader::WriteTags(FILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitTags);
+}
+bool CDicomHeader::SerializeTags(_MEMFILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitTags);
+}
+bool CDicomHeader::WriteVR(FILE* file, CDicomTag* element)
+{
+    return EmitTo(file, &CDicomHeader::EmitVR, element);
+}
+bool CDicomHeader::SerializeVR(_MEMFILE* file, CDicomTag* element)
+{
+    return EmitTo(file, &CDicomHeader::EmitVR, element);
+}
+bool CDicomHeader::WriteShort(FILE* file, unsigned short value)
+{
+    return EmitTo(file, &CDicomHeader::EmitU16, value);
+}
+bool CDicomHeader::SerializeShort(_MEMFILE* file, unsigned short value)
+{
+    return EmitTo(file, &CDicomHeader::EmitU16, value);
+}
+bool CDicomHeader::WriteLong(FILE* file, unsigned int value)
+{
+    return EmitTo(file, &CDicomHeader::EmitU32, value);
+}
+bool CDicomHeader::SerializeLong(_MEMFILE* file, unsigned int value)
+{
+    return EmitTo(file, &CDicomHeader::EmitU32, value);
+}
+bool CDicomHeader::WriteVRAndSizes(FILE* file, CDicomTag* element)
+{
+    return EmitTo(file, &CDicomHeader::EmitVRAndSizes, element);
+}
+bool CDicomHeader::SerializeVRAndSizes(_MEMFILE* file, CDicomTag* element)
+{
+    return EmitTo(file, &CDicomHeader::EmitVRAndSizes, element);
+}
+bool CDicomHeader::WriteTagData(FILE* file, CDicomTag* element)
+{
+    return element && EmitTo(file, &CDicomHeader::EmitValue, element);
+}
+bool CDicomHeader::SerializeTagData(_MEMFILE* file, CDicomTag* element)
+{
+    return element && EmitTo(file, &CDicomHeader::EmitValue, element);
+}
+bool CDicomHeader::WriteSequence(FILE* file, CDicomTag* element)
+{
+    return element && EmitTo(file, &CDicomHeader::EmitSequence, element);
+}
+bool CDicomHeader::SerializeSequence(_MEMFILE* file, CDicomTag* element)
+{
+    return element && EmitTo(file, &CDicomHeader::EmitSequence, element);
+}
+bool CDicomHeader::WriteImageSequence(FILE* file, CDicomTag* element)
+{
+    return element && EmitTo(file, &CDicomHeader::EmitImageSequence, element);
+}
+bool CDicomHeader::SerializeImageSequence(_MEMFILE* file, CDicomTag* element)
+{
+    return element && EmitTo(file, &CDicomHeader::EmitImageSequence, element);
+}
+bool CDicomHeader::WriteSequenceDelimiter(FILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE0DD);
+}
+bool CDicomHeader::SerializeSequenceDelimiter(_MEMFILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE0DD);
+}
+bool CDicomHeader::WriteSequenceItemDelimiter(FILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE00D);
+}
+bool CDicomHeader::SerializeSequenceItemDelimiter(_MEMFILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE00D);
+}
+bool CDicomHeader::WriteSequenceItemStart(FILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE000);
+}
+bool CDicomHeader::SerializeSequenceItemStart(_MEMFILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE000);
+}
 
 // ---------------------------------------------------------------- sizes
 

@@ -117,13 +117,13 @@ MCImage::MCImage(unsigned char* lpBits, unsigned int nWidth, unsigned int nHeigh
     if (nMinValue == 0 && nMaxValue == 0) CalculateMinMaxValues();
 }
 
-MCImage* MCImage::CreateUnfilled16BitImage(unsigned int nWidth, unsigned int nHeight, bool bSigned)
+MCImage* MCImage::CreateUnfilled16BitImage(unsigned int nWidth, unsigned int nHeight)
 {
     const uint64_t data = uint64_t(2) * nWidth * nHeight;
     unsigned char* lp = AllocImage(kHeaderSize + data, false);
     if (!lp) return nullptr;
     std::memset(lp, 0, kHeaderSize);
-    _MIMAGEHEADER* h = Describe(lp, nWidth, nHeight, 16, bSigned, data);
+    Describe(lp, nWidth, nHeight, 16, false, data);
     auto* image = new MCImage();
     image->Adopt(lp);
     return image;

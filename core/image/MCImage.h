@@ -84,7 +84,7 @@ class MCImage
                                      int nFillValue);
     // A 16-bit grey image whose pixel bytes are not zeroed, for a builder that writes every pixel itself;
     // the header holds no values, window or range yet. Null when the buffer cannot be had.
-    static MCImage* CreateUnfilled16BitImage(unsigned int nWidth, unsigned int nHeight, bool bSigned);
+    static MCImage* CreateUnfilled16BitImage(unsigned int nWidth, unsigned int nHeight);
     // The same for an 8-bit grey image, with the grey palette an 8-bit image made from samples has.
     static MCImage* CreateUnfilled8BitImage(unsigned int nWidth, unsigned int nHeight);
     unsigned char* CreateEmptyImage();

@@ -186,6 +186,9 @@ class MCRegion : public _MREGION
     bool WandResult(Shape& shape, const unsigned char* lpMask, int& x, int& y);
     bool PickerResult(Shape& shape, const unsigned char* lpMask);
     void CombineShape(Op op, Shape& shape, bool bKeepOutline);
+    // Intersect or Sub with a wand or picker result; false without a selection to narrow.
+    bool NarrowByWand(Op op, const unsigned char* lpMask, int nSeedX, int nSeedY);
+    bool NarrowByPicker(Op op, const unsigned char* lpMask);
     bool CombineRect(Op op, CRect& rc);
     bool CombineRound(Op op, int cx, int cy, int rx, int ry, bool bDisc);
 

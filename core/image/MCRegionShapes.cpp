@@ -646,22 +646,28 @@ void MCRegion::AddMagicWand(const unsigned char* lpMask, int nSeedX, int nSeedY)
 }
 
 // Intersect and Sub need a selection to work on, and one that leaves no mask leaves no selection.
-#define QM_NARROW_BY_WAND(Name, Operation)                                                                   \
-    bool MCRegion::Name(const unsigned char* lpMask, int nSeedX, int nSeedY)                                 \
-    {                                                                                                        \
-        if (!lpMask || m_nPointsNum == 0 || m_nXDim <= 0 || m_nYDim <= 0) return false;                      \
-        Shape shape;                                                                                         \
-        int x = nSeedX, y = nSeedY;                                                                          \
-        WandResult(shape, lpMask, x, y);                                                                     \
-        CombineShape(Op::Operation, shape, true);                                                            \
-        m_ptClick = CPoint(x, y);                                                                            \
-        if (!m_lpImage) Delete();                                                                            \
-        Finish();                                                                                            \
-        return true;                                                                                         \
-    }
-QM_NARROW_BY_WAND(IntersectMagicWand, Intersect)
-QM_NARROW_BY_WAND(SubMagicWand, Sub)
-#undef QM_NARROW_BY_WAND
+bool MCRegion::NarrowByWand(Op op, const unsigned char* lpMask, int nSeedX, int nSeedY)
+{
+    if (!lpMask || m_nPointsNum == 0 || m_nXDim <= 0 || m_nYDim <= 0) return false;
+    Shape shape;
+    int x = nSeedX, y = nSeedY;
+    WandResult(shape, lpMask, x, y);
+    CombineShape(op, shape, true);
+    m_ptClick = CPoint(x, y);
+    if (!m_lpImage) Delete();
+    Finish();
+    return true;
+}
+
+bool MCRegion::IntersectMagicWand(const unsigned char* lpMask, int nSeedX, int nSeedY)
+{
+    return NarrowByWand(Op::Intersect, lpMask, nSeedX, nSeedY);
+}
+
+bool MCRegion::SubMagicWand(const unsigned char* lpMask, int nSeedX, int nSeedY)
+{
+    return NarrowByWand(Op::Sub, lpMask, nSeedX, nSeedY);
+}
 
 void MCRegion::NewColorPicker(const unsigned char* lpMask)
 {
@@ -684,17 +690,23 @@ void MCRegion::AddColorPicker(const unsigned char* lpMask)
 }
 
 // As for the wand: Intersect and Sub need a selection, and one left without a mask ends.
-#define QM_NARROW_BY_PICKER(Name, Operation)                                                                 \
-    bool MCRegion::Name(const unsigned char* lpMask)                                                         \
-    {                                                                                                        \
-        if (!lpMask || m_nPointsNum == 0 || m_nXDim <= 0 || m_nYDim <= 0) return false;                      \
-        Shape shape;                                                                                         \
-        PickerResult(shape, lpMask);                                                                         \
-        CombineShape(Op::Operation, shape, true);                                                            \
-        if (!m_lpImage) Delete();                                                                            \
-        Finish();                                                                                            \
-        return true;                                                                                         \
-    }
-QM_NARROW_BY_PICKER(IntersectColorPicker, Intersect)
-QM_NARROW_BY_PICKER(SubColorPicker, Sub)
-#undef QM_NARROW_BY_PICKER
+bool MCRegion::NarrowByPicker(Op op, const unsigned char* lpMask)
+{
+    if (!lpMask || m_nPointsNum == 0 || m_nXDim <= 0 || m_nYDim <= 0) return false;
+    Shape shape;
+    PickerResult(shape, lpMask);
+    CombineShape(op, shape, true);
+    if (!m_lpImage) Delete();
+    Finish();
+    return true;
+}
+
+bool MCRegion::IntersectColorPicker(const unsigned char* lpMask)
+{
+    return NarrowByPicker(Op::Intersect, lpMask);
+}
+
+bool MCRegion::SubColorPicker(const unsigned char* lpMask)
+{
+    return NarrowByPicker(Op::Sub, lpMask);
+}

@@ -264,7 +264,7 @@ bool CDicomFile::ReadFileDeferringPixels(const CStringA& path)
     const PixelDataLocation& at = m_PixelDataLocation;
     const bool undefined = at.length == 0xFFFFFFFFull;
     if (at.found &&
-        ((!undefined && at.valueOffset + at.length > at.fileSize) || (undefined && !at.itemsComplete)))
+        ((!undefined && at.valueOffset + at.length > at.file.fileSize) || (undefined && !at.itemsComplete)))
     {
         Clear();
         return false;

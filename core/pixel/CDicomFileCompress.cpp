@@ -170,10 +170,10 @@ bool CDicomFile::PlanCoding(CDicomFile* file, CodingPlan& plan)
         {
             plan.stored = 12;
             plan.jpegBitsPerPixel = 12;
-            plan.syntax = "1.2.840.10008.1.2.4.51";
+            plan.syntax = TransferSyntaxUID::kJpegExtended;
         }
         else if (lossy)
-            plan.syntax = "1.2.840.10008.1.2.4.50";
+            plan.syntax = TransferSyntaxUID::kJpegBaseline;
         else
             plan.jpegBitsPerPixel = plan.colour ? 24 : plan.bits == 16 ? 16 : 8;
         if (lossy && plan.colour) plan.jpegBitsPerPixel = 24;
@@ -700,9 +700,9 @@ CDicomFile* CDicomFile::CreateCompressedTempFile(int mode, bool bPaletteToRGB)
     if (!keepsSyntax)
     {
         if (!copy->GetHasPreable()) copy->ConvertToPart10();
-        copy->SetTransferSyntax(CStringA(mode == 0   ? "1.2.840.10008.1.2.4.90"
+        copy->SetTransferSyntax(CStringA(mode == 0   ? TransferSyntaxUID::kJ2kLossless
                                          : mode == 1 ? kJpegLossless
-                                                     : "1.2.840.10008.1.2.1"));
+                                                     : TransferSyntaxUID::kExplicitLittle));
     }
     // Pixel data nobody changed that the copy codes alike goes into it as it stands (padding, YBR
     // samples, big-endian words); otherwise the images are this file's frames in order, and frames

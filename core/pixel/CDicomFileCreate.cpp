@@ -810,7 +810,7 @@ void CDicomFile::Create16BitFrame(unsigned int frame, const unsigned char* data,
         return;
     }
     // Otherwise the samples are converted straight into the image's own buffer.
-    std::unique_ptr<MCImage> image(MCImage::CreateUnfilled16BitImage(width, height, false));
+    std::unique_ptr<MCImage> image(MCImage::CreateUnfilled16BitImage(width, height));
     if (!image || !image->GetImage()) return;
     auto* samples = reinterpret_cast<short*>(image->GetImageBits());
     int max, min;
@@ -938,7 +938,7 @@ bool CDicomFile::CreateImagesDecodedInPlace(Codec codec, unsigned int width, uns
     std::vector<unsigned char*> targets(count);
     for (size_t i = 0; i < count; ++i)
     {
-        images[i].reset(grey16 ? MCImage::CreateUnfilled16BitImage(width, height, false)
+        images[i].reset(grey16 ? MCImage::CreateUnfilled16BitImage(width, height)
                                : MCImage::CreateUnfilled8BitImage(width, height));
         if (!images[i] || !images[i]->GetImage()) return false;
         targets[i] = images[i]->GetImageBits();

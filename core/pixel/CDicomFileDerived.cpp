@@ -391,10 +391,10 @@ void CDicomFile::UpdateCompressedFramesOffsets()
     if (!pixels || pixels->GetSQTagCount() == 0) return;
     const CStringA syntax = GetTransferSyntax().Trim();
     const unsigned long frames = (unsigned long)std::max(m_nFrames, 0);
-    const bool rle = syntax.Compare("1.2.840.10008.1.2.5") == 0;
+    const bool rle = syntax.Compare(TransferSyntaxUID::kRle) == 0;
     const bool table =
-        IsSyntax(syntax, {"1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.51", "1.2.840.10008.1.2.4.57",
-                          "1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.90", "1.2.840.10008.1.2.4.91"});
+        IsSyntax(syntax, {TransferSyntaxUID::kJpegBaseline, TransferSyntaxUID::kJpegExtended, TransferSyntaxUID::kJpegLosslessNonHierarchical,
+                          TransferSyntaxUID::kJpegLossless, TransferSyntaxUID::kJ2kLossless, TransferSyntaxUID::kJ2k});
     CDicomTag* offsetItem = pixels->GetSQTag(0UL);
     if (rle)
     {
@@ -814,7 +814,7 @@ bool CDicomFile::InterleaveColourPlanes()
 {
     CStringA syntax = GetTransferSyntax();
     syntax.Trim();
-    if (syntax != "1.2.840.10008.1.2" && syntax != "1.2.840.10008.1.2.1" && syntax != "1.2.840.10008.1.2.2")
+    if (syntax != TransferSyntaxUID::kImplicitLittle && syntax != kExplicitLittle && syntax != TransferSyntaxUID::kExplicitBig)
         return false;
     auto* pixels = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
     const size_t plane = size_t(m_nRows) * size_t(m_nColumns);
@@ -927,9 +927,9 @@ bool CDicomFile::LegacyDepthFits(const CStringA& sopClass)
     if (m_nBitsStored < 1 || m_nBitsStored > 16) return false;
     CStringA syntax = GetTransferSyntax();
     syntax.Trim();
-    if (syntax == "1.2.840.10008.1.2.4.90" || syntax == "1.2.840.10008.1.2.4.91") return true;
-    if (syntax.Find("1.2.840.10008.1.2.4.") == 0) return m_nPixelRepresentation == 0;
-    if (syntax != "1.2.840.10008.1.2" && syntax != "1.2.840.10008.1.2.1") return false;
+    if (syntax == TransferSyntaxUID::kJ2kLossless || syntax == TransferSyntaxUID::kJ2k) return true;
+    if (syntax.Find(TransferSyntaxUID::kCompressedPrefix) == 0) return m_nPixelRepresentation == 0;
+    if (syntax != TransferSyntaxUID::kImplicitLittle && syntax != kExplicitLittle) return false;
     auto* pixels = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
     if (!pixels) return false;
     std::vector<std::pair<const unsigned char*, size_t>> blocks;
@@ -1003,9 +1003,9 @@ void CDicomFile::ConvertToLegacyEnhanced(const CStringA& sopClass, const std::ve
     // Lossy frames say how they were coded; they are still coded so.
     CStringA syntax = GetTransferSyntax();
     syntax.Trim();
-    const char* method = syntax == "1.2.840.10008.1.2.4.91"                                ? "ISO_15444_1"
-                         : syntax == "1.2.840.10008.1.2.4.50" || syntax == "1.2.840.10008.1.2.4.51" ? "ISO_10918_1"
-                         : syntax == "1.2.840.10008.1.2.4.81"                              ? "ISO_14495_1"
+    const char* method = syntax == TransferSyntaxUID::kJ2k                                ? "ISO_15444_1"
+                         : syntax == TransferSyntaxUID::kJpegBaseline || syntax == TransferSyntaxUID::kJpegExtended ? "ISO_10918_1"
+                         : syntax == TransferSyntaxUID::kJpegLsNearLossless                              ? "ISO_14495_1"
                                                                                            : nullptr;
     if (Trimmed(GetTag(0x0028, 0x2110)) == "01" && Trimmed(GetTag(0x0028, 0x2114)).IsEmpty() && method)
         SetText(*this, 0x0028, 0x2114, method);
@@ -1180,8 +1180,8 @@ bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images, c
         {
             CStringA syntax = GetTransferSyntax();
             syntax.Trim();
-            const bool bare = syntax == "1.2.840.10008.1.2" || syntax == "1.2.840.10008.1.2.1" ||
-                              syntax == "1.2.840.10008.1.2.2" || syntax == "1.2.840.10008.1.2.5";
+            const bool bare = syntax == TransferSyntaxUID::kImplicitLittle || syntax == kExplicitLittle ||
+                              syntax == TransferSyntaxUID::kExplicitBig || syntax == TransferSyntaxUID::kRle;
             fitsGrey = bare && m_nBitsAllocated == 16 && !AnyNegative(images);
         }
         // CT, MR and PET images have enhanced forms that hold their frames with each one's plane and

@@ -1,5 +1,6 @@
 // Pixel data built again from the frame images, for the uncompressed transfer syntaxes.
 #include "CDicomFile.h"
+#include "TransferSyntaxUIDs.h"
 
 #include "CDicomTag7FE0.h"
 #include "FrameFingerprint.h"
@@ -23,8 +24,8 @@ int EffectiveBits(const CPixelModule& m)
 bool UncompressedSyntax(CStringA uid)
 {
     uid.Trim();
-    return uid == "1.2.840.10008.1.2" || uid == "1.2.840.10008.1.2.1" || uid == "1.2.840.10008.1.2.2" ||
-           uid == "1.2.840.10008.1.2.1.99";
+    return uid == TransferSyntaxUID::kImplicitLittle || uid == TransferSyntaxUID::kExplicitLittle || uid == TransferSyntaxUID::kExplicitBig ||
+           uid == TransferSyntaxUID::kDeflated;
 }
 
 // The VR of native pixel data built from images: words from 9 bits up; below, the VR of the native

@@ -70,7 +70,9 @@ NSMacTestDriver::NSMacTestDriver()
                 ++unansweredPanels;
                 return std::nullopt;
             }
-            auto answer = std::move(panelAnswers.front());
+            // A queued nullopt answers Cancel.
+            std::optional<QStringList> answer;
+            if (panelAnswers.front()) answer.emplace(std::move(*panelAnswers.front()));
             panelAnswers.pop_front();
             return answer;
         });

@@ -119,8 +119,9 @@ bool OpenTransferredSeries()
 
 void CopyText(char (&out)[256], const char* text)
 {
+    // At most 255 bytes, the rest zeroed: the node records keep a terminated text.
     std::memset(out, 0, sizeof out);
-    std::strncpy(out, text, sizeof out - 1);
+    std::memcpy(out, text, strnlen(text, sizeof out - 1));
 }
 } // namespace
 

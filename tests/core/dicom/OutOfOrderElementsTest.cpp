@@ -158,7 +158,10 @@ TEST(OutOfOrderElements, AMillionLoadInBoundedMemory)
         },
         exitCode);
     EXPECT_EQ(exitCode, 0);
-    if (!kSanitized) EXPECT_LT(peak, 500L * 1024) << "peak RSS in KiB";
+    if (!kSanitized)
+    {
+        EXPECT_LT(peak, 500L * 1024) << "peak RSS in KiB";
+    }
 }
 
 // A million items of one element each in one sequence (a 20 MB file) read in bounded memory too.
@@ -182,7 +185,10 @@ TEST(OutOfOrderElements, AMillionItemsInOneSequenceLoadInBoundedMemory)
         },
         exitCode);
     EXPECT_EQ(exitCode, 0);
-    if (!kSanitized) EXPECT_LT(peak, 500L * 1024) << "peak RSS in KiB";
+    if (!kSanitized)
+    {
+        EXPECT_LT(peak, 500L * 1024) << "peak RSS in KiB";
+    }
 }
 
 // Long runs of one repeated top-level tag: a file of zeros in implicit VR (millions of empty (0000,0000)
@@ -263,6 +269,8 @@ TEST(OutOfOrderElements, MillionsOfRepeatsOfOneTagReadInLittleMoreThanTheFile)
             << c.name << " (2: the read failed, 3: other tags, 4: not the first value)";
         // The file's bytes, read whole, and this program's own.
         if (!kSanitized)
+        {
             EXPECT_LT(size_t(usage.ru_maxrss) * 1024, largeBytes * 2 + (size_t(48) << 20)) << c.name;
+        }
     }
 }

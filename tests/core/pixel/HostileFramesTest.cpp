@@ -143,7 +143,10 @@ TEST(HostileFrameChild, Opens)
         CDicomFile lazy;
         const bool read = lazy.ReadFile(CStringA(file), false);
         std::cout << "lazy read: " << (read ? "yes" : "no") << "\n";
-        if (read) EXPECT_EQ(lazy.GetImage(0), nullptr);
+        if (read)
+        {
+            EXPECT_EQ(lazy.GetImage(0), nullptr);
+        }
         std::cout << "lazy: " << (const char*)lazy.GetDecodeProblem() << "\n";
     }
     {

@@ -98,7 +98,10 @@ TEST(LargeValues, AreLeftInTheFileAndWrittenThroughUnchanged)
         EXPECT_NE(file.GetImage(0), nullptr);
         const std::string copy = dir.File(kind + "-copy.dcm");
         ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str()))) << (const char*)file.GetWriteProblem();
-        if (allocationwatch::Available()) EXPECT_LT(allocationwatch::Largest(), size_t(8) << 20);
+        if (allocationwatch::Available())
+        {
+            EXPECT_LT(allocationwatch::Largest(), size_t(8) << 20);
+        }
         EXPECT_EQ(CompareWithPydicom(source, copy), kEqual);
         // A header read leaves it too.
         CDicomHeader header;
@@ -106,7 +109,10 @@ TEST(LargeValues, AreLeftInTheFileAndWrittenThroughUnchanged)
                                       CDicomHeader::HeaderEnd::PixelData));
         ASSERT_NE(LargeElement(header), nullptr);
         EXPECT_TRUE(LargeElement(header)->IsValueDeferred());
-        if (allocationwatch::Available()) EXPECT_LT(allocationwatch::Largest(), size_t(8) << 20);
+        if (allocationwatch::Available())
+        {
+            EXPECT_LT(allocationwatch::Largest(), size_t(8) << 20);
+        }
         // Asked for, the bytes are the file's, and held from then on.
         const unsigned char* bytes = large->GetData();
         ASSERT_NE(bytes, nullptr) << (const char*)DeferredValue::LastProblem();

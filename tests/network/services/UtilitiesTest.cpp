@@ -364,9 +364,13 @@ TEST(FileConversion, CorpusFilesConvertedInPlaceAddNoVerifierErrorAndKeepTheirVa
                                      (k.kind == 3 ? ",PhotometricInterpretation\n" : "\n");
             (k.lossless ? manifest : lossyManifest) += line;
             if (!k.lossless)
-                EXPECT_EQ(dbtest::Python("import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).LossyImageCompression)\n",
-                                         {out}),
-                          "01\n");
+            {
+                EXPECT_EQ(
+                    dbtest::Python(
+                        "import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).LossyImageCompression)\n",
+                        {out}),
+                    "01\n");
+            }
         }
     EXPECT_GE(std::count(manifest.begin(), manifest.end(), '\n'), 15);
     for (const auto& [list, scripts] :

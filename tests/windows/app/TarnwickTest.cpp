@@ -778,7 +778,10 @@ TEST_F(TarnwickShell, DialogsOpenCentredOnTheMainWindowUnderTheirOwnCaption)
             << id << " at " << shown.y();
         EXPECT_NE(caption, g_strAppTitle) << id;
         EXPECT_FALSE(caption.IsEmpty()) << id;
-        if (!band.IsEmpty()) EXPECT_EQ(caption, band) << id;
+        if (!band.IsEmpty())
+        {
+            EXPECT_EQ(caption, band) << id;
+        }
     }
     app.ExitInstance();
 }
@@ -906,7 +909,7 @@ TEST_F(TarnwickShell, ADeflateBombAndLargePrivateValuesOpenLeftInTheirFiles)
     const std::string largeValue = QM_SOURCE_DIR "/tests/core/dicom/large_value.py";
     QTemporaryDir out;
     const testsupport::PeakRssGrowth peak;
-    for (const QString name : {QStringLiteral("bomb.dcm"), QStringLiteral("plain.dcm"), QStringLiteral("deflated.dcm")})
+    for (const QString& name : {QStringLiteral("bomb.dcm"), QStringLiteral("plain.dcm"), QStringLiteral("deflated.dcm")})
     {
         SCOPED_TRACE(name.toStdString());
         const QString path = out.filePath(name);
@@ -1106,7 +1109,10 @@ TEST_F(TarnwickShell, ADiscOfThousandsOfRecordsHoldsFewDecodedFramesAndShowsEach
     EXPECT_LE(mostHeld, kBudgetFrames + CDicomSeries::GetDecodeAheadFrames() + 1);
     EXPECT_GT(mostHeld, 0u);
     for (int s = 0; s < kSeries; ++s)
-        if (pDoc->GetSeries(s) != pSeries) EXPECT_LE(decodedFrames(*pDoc->GetSeries(s)), 20u) << s;
+        if (pDoc->GetSeries(s) != pSeries)
+        {
+            EXPECT_LE(decodedFrames(*pDoc->GetSeries(s)), 20u) << s;
+        }
     app.ExitInstance();
 }
 
@@ -1549,14 +1555,22 @@ TEST_F(TarnwickShell, AFolderOrDICOMDIRIsReadOnAWorkerWhileTheWindowAnswersAndAQ
             EXPECT_TRUE(driver.messages.empty());
             EXPECT_EQ(driver.unansweredModals, 0);
             CDicomDoc* pDoc = app.GetDocument();
-            if (quit || kind == "Open Study") EXPECT_EQ(pDoc->GetSeriesCount(), 0);
+            if (quit || kind == "Open Study")
+            {
+                EXPECT_EQ(pDoc->GetSeriesCount(), 0);
+            }
             if (kind == "Open Study")
             {
                 EXPECT_EQ(dialogs, quit ? 0 : 1);
-                if (!quit) EXPECT_EQ(shownPatients, 3u);
+                if (!quit)
+                {
+                    EXPECT_EQ(shownPatients, 3u);
+                }
             }
             else if (!quit)
+            {
                 EXPECT_EQ(SeriesOf(pDoc), kind == "folder" ? folderSeries : discSeries);
+            }
             EXPECT_FALSE(app.AreSeriesThreadsRunning());
             app.ExitInstance();
         }

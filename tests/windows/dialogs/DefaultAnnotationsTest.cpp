@@ -319,7 +319,9 @@ TEST(CDlgDefaultAnnotations, MovedLinesKeepTheirDetailsAndAreStoredInTheirNewOrd
         ChooseModality(e, 2);
         EXPECT_EQ(driver.messages.size(), 1u);
         if (!driver.messages.empty())
+        {
             EXPECT_EQ(driver.messages[0].text, u"Do you wish to save the changes?");
+        }
         Press(e, IDCANCEL);
     };
     EXPECT_EQ(ShowModal(driver, again, checkAgain), IDCANCEL);

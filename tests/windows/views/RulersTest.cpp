@@ -126,7 +126,7 @@ TEST(RulerStrips, CalibratedCountsMillimetresOrCentimetres)
     MeasurerScope measurer(7, 14);
     Viewer v("ct5.dcm");
     ASSERT_EQ(v.Series().GetUnit(), 1);
-    CTile& t = ShowWithRulers(v, 1.0, 64, 63);
+    ShowWithRulers(v, 1.0, 64, 63);
     for (int nUnit : {1, 2})
     {
         v.Series().SetUnit(nUnit);

@@ -37,7 +37,7 @@ std::string CsvWriter::Field(std::string_view value)
     std::string text;
     if (!value.empty() && (value[0] == '=' || value[0] == '+' || value[0] == '-' || value[0] == '@') &&
         !IsNumber(value))
-        text = "'";
+        text.push_back('\'');
     text += value;
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
