@@ -778,6 +778,18 @@ TEST_F(TarnwickDesktop, DialogsEndCentredOnTheMainWindowUnderTheirCaption)
         EXPECT_NE(caption, g_strAppTitle) << id;
         EXPECT_EQ(title, caption) << id;
     }
+    // The Level-Window tool window, which its command shows and hides, opens on the main window too.
+    QWidget* pTool = app.GetMainFrame()->m_dlgLevelWindow.GetWidget();
+    ASSERT_NE(pTool, nullptr);
+    ASSERT_FALSE(pTool->isVisible());
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LEVEL_WINDOW_DIALOG));
+    ASSERT_TRUE(settled(pTool));
+    const QRect tool = pTool->frameGeometry();
+    EXPECT_TRUE(screen.contains(tool));
+    EXPECT_LE(std::abs(tool.center().x() - centre.x()), 4) << "at " << tool.x() << "," << tool.y();
+    EXPECT_LE(std::abs(tool.center().y() - centre.y()), 4) << "at " << tool.x() << "," << tool.y();
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LEVEL_WINDOW_DIALOG));
+    EXPECT_FALSE(pTool->isVisible());
     app.ExitInstance();
 }
 
