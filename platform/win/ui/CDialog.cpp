@@ -171,7 +171,9 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     m_bEnded = false;
     const BOOL setFocus = OnInitDialog();
     CDialogBuilder::FinishLayout(GetWidget());
-    if (GetWidget() && !GetWidget()->isVisible()) new FirstShowPlacement(GetWidget(), parent);
+    // Only a window of its own: a dialog made as a child control of a pane keeps the place its pane gives.
+    if (GetWidget() && GetWidget()->isWindow() && !GetWidget()->isVisible())
+        new FirstShowPlacement(GetWidget(), parent);
     if (GetWidget() && (GetWidget()->property("qm_style").toUInt() & WS_VISIBLE))
     {
         GetWidget()->show();
