@@ -192,8 +192,21 @@ bool MCGetSCU::GetCGetResponse()
                 const Handled handled =
                     RetrieveStatus("C-GET", status, m_nCompleted, m_nRemaining, m_nFinalStatus);
                 if (handled != Handled::Done) return handled;
-                AddDetailLine("All files were received");
-                AppendLogMessage("#  All files were received\r\n\r\n");
+                // The summary says what the counts say: a warning status or a failed object is no
+                // complete retrieve.
+                if (status == kSuccess && m_nFailed == 0 && m_nWriteFailures == 0)
+                {
+                    AddDetailLine("All files were received");
+                    AppendLogMessage("#  All files were received\r\n\r\n");
+                }
+                else
+                {
+                    line.Format("#  Not all files were received: %u completed, %u failed, %u with warnings, "
+                                "%u not filed (final status %04XH)\r\n\r\n",
+                                m_nCompleted, m_nFailed, m_nWarning, m_nWriteFailures, status);
+                    AppendLogMessage(line);
+                    AddDetailLine("Not all files were received");
+                }
                 return Handled::Done;
             }
             if (field != 0x0001)
