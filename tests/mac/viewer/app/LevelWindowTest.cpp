@@ -377,7 +377,6 @@ TEST(LevelWindowPresets, OkStoresInsertionsAndRebuildsTheMenuCancelRestores)
 TEST(LevelWindowPresets, PresetsApplyInHounsfieldUnitsToTheFrameRange)
 {
     OpenedCT opened;
-    AppDelegate& app = opened.shell.delegate;
     CDicomSeries* series = opened.series;
     ASSERT_NE(series, nullptr);
     series->SetFrameRangeFrom(1);
