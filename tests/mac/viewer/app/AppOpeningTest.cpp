@@ -621,6 +621,41 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
     }
 }
 
+// Entries that pass the total bound together name the archive's total, not the entry at which it passed;
+// the count of entries is bounded by a setting beside the unpack limit, told by its own warning, and
+// nothing is left in the cache either way.
+TEST(AppOpeningTest, AZipPastItsTotalOrEntryCountIsToldSo)
+{
+    const HostileFile many("zipentries", QStringLiteral("many.zip"), {"20", "16"});
+    ASSERT_EQ(many.made.exitCode, 0) << many.made.err;
+    const HostileFile small("zipentries", QStringLiteral("small.zip"), {"3", "0"});
+    ASSERT_EQ(small.made.exitCode, 0) << small.made.err;
+    const struct
+    {
+        const QString& path;
+        int entryLimit;
+        QString warning;
+    } cases[] = {
+        {many.path, 0,
+         QStringLiteral("The zip file could not be decompressed: its entries unpack to more than 256 MB in all!")},
+        {small.path, 2, QStringLiteral("The zip file could not be decompressed: it holds more than 2 entries!")},
+    };
+    for (const auto& c : cases)
+    {
+        Launched shell;
+        AppDelegate* app = &shell.delegate;
+        if (c.entryLimit)
+            NSUserDefaults::standardUserDefaults().setInteger_forKey(c.entryLimit, QStringLiteral("Zip Entry Limit"));
+        const QStringList before = CacheEntries();
+        shell.driver.panelAnswers.push_back(QStringList{c.path});
+        app->onMenuFileOpenZipFile(nullptr);
+        ASSERT_EQ(shell.driver.alerts.size(), 1u);
+        EXPECT_EQ(shell.driver.alerts[0].messageText, c.warning);
+        EXPECT_EQ(CacheEntries(), before);
+        shell.terminate();
+    }
+}
+
 // A DICOMDIR whose records name files outside its folder, a device or a pipe opens its good image and
 // says once which records were refused and why.
 TEST(AppOpeningTest, RefusedDICOMDIRRecordsAreToldInOneWarning)
