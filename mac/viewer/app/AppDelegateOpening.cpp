@@ -721,11 +721,23 @@ void AppDelegate::openDICOMDIRTimer()
             {
                 DICOMSeries* series = theDoc->getSeries(i);
                 CDicomSeries* core = series ? series->getDICOMSeries() : nullptr;
-                if (!core || !core->GetDicomDirSeries() || core->GetDicomFileCount() > 0 ||
-                    LoadingJobOf(core))
+                if (!core || !core->GetDicomDirSeries() || LoadingJobOf(core)) continue;
+                if (core->GetDicomFileCount() == 0)
+                {
+                    if (told.insert(series->getSeriesID()).second)
+                        OpenProblems::addSeries(core->GetDicomDirSeries());
                     continue;
-                if (told.insert(series->getSeriesID()).second)
-                    OpenProblems::addSeries(core->GetDicomDirSeries());
+                }
+                // A series whose first file read but gives no image (its pixel data unusable) says the
+                // core's reason, as a file opened alone does, rather than showing a bare placeholder.
+                CDicomFile* first = core->GetDicomFile(0ul);
+                if (!first || first->GetImage(0) || !told.insert(series->getSeriesID()).second) continue;
+                CStringA problem = first->GetDecodeProblem();
+                if (problem.IsEmpty()) problem = first->UnsupportedPixelFeature();
+                if (!problem.IsEmpty())
+                    OpenProblems::add(OpenProblems::seriesName(core->GetDicomDirSeries()),
+                                      LoadLocaleText(QStringLiteral("its image could not be made: %1"))
+                                          .arg(QString::fromUtf8(problem.GetString())));
             }
         }
     }

@@ -1120,3 +1120,30 @@ TEST(AppOpeningTest, ThreeThousandFilesOfTenSeriesOnTheCommandLineOpenAsTenSerie
     EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
     EXPECT_TRUE(shell.driver.alerts.empty());
 }
+
+// Files whose frames cannot be made (here, frames that claim 65535 x 65535 pixels) open to their series
+// and say why once, whether opened by the File menu or grouped from the command line.
+TEST(AppOpeningTest, FilesWhoseFramesCannotBeMadeSayWhyOnce)
+{
+    QTemporaryDir dir;
+    const testsupport::CommandResult made = testsupport::Run(
+        {testsupport::kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/hostile_frames.py",
+         dir.path().toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    for (const char* name : {"j2k.dcm", "jpeg.dcm", "jpegls.dcm", "rle.dcm"})
+    for (const bool grouped : {false, true})
+    {
+        SCOPED_TRACE(std::string(name) + (grouped ? " from the command line" : " from the File menu"));
+        Launched shell;
+        AppDelegate& app = shell.delegate;
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        if (grouped)
+            app.openCommandLineFiles({path});
+        else
+            app.application_openFiles({path});
+        ASSERT_EQ(shell.driver.alerts.size(), 1u);
+        EXPECT_TRUE(shell.driver.alerts[0].messageText.contains(QStringLiteral("65535 x 65535 pixels")))
+            << shell.driver.alerts[0].messageText.toStdString();
+        shell.terminate();
+    }
+}
