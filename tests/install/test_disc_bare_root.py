@@ -44,9 +44,16 @@ class DiscInABareRoot(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory(prefix='quillmere-bare-')
         self.addCleanup(self.tmp.cleanup)
-        # What the root sees lies in its own /tmp, in a folder of this run.
+        # What the root sees lies in its own /tmp, in a folder of this run; what the X server and the
+        # viewer leave there (locks, sockets, runtime folder) goes with it, so the kept root stays bare.
+        before = self.left_in_tmp()
+        self.addCleanup(lambda: [shutil.rmtree(p, True) if p.is_dir() and not p.is_symlink() else p.unlink()
+                                 for p in sorted(self.left_in_tmp() - before)])
         self.inside = Path(tempfile.mkdtemp(prefix='quillmere-disc-', dir=ROOT / 'tmp'))
-        self.addCleanup(shutil.rmtree, self.inside, True)
+
+    @staticmethod
+    def left_in_tmp():
+        return set((ROOT / 'tmp').iterdir()) | set((ROOT / 'tmp/.X11-unix').glob('*'))
 
     def chrooted(self, argv, **kw):
         # Its own mount and process namespaces: /proc for the root (Qt finds the program's folder there),
@@ -81,7 +88,10 @@ class DiscInABareRoot(unittest.TestCase):
         inner = lambda p: '/' + str(p.relative_to(ROOT))
         env = ['/usr/bin/env', '-i', 'PATH=/usr/bin:/bin', f'HOME={inner(home)}', 'LANG=C.UTF-8',
                f'MENDREL_OPENED_SERIES={inner(report)}', f'MENDREL_SHOWN_REPORT={inner(shown)}']
-        argv = self.chrooted(env + ['xvfb-run', '-a', '-s', '-screen 0 1280x1024x24', program])
+        # A shell is the namespace's first process: xvfb-run waits for the X server's signal, which the
+        # first process of a namespace would not get.
+        argv = self.chrooted(env + ['/bin/sh', '-c', 'xvfb-run -a -s "-screen 0 1280x1024x24" "$0"; exit $?',
+                                    program])
         with open(self.inside / 'ostrane.err', 'w') as err:
             viewer = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=err, start_new_session=True)
             try:
@@ -95,10 +105,13 @@ class DiscInABareRoot(unittest.TestCase):
                 self.assertTrue(report.is_file(), f'the disc was not opened: {errors}')
                 self.assertTrue(image.exists(), f'no image was shown: {errors}')
             finally:
+                # The viewer ends on a termination request, and the X server and the shell with it.
                 try:
                     os.killpg(viewer.pid, signal.SIGTERM)
                     viewer.wait(timeout=60)
-                except (ProcessLookupError, subprocess.TimeoutExpired):
+                except ProcessLookupError:
+                    pass
+                except subprocess.TimeoutExpired:
                     os.killpg(viewer.pid, signal.SIGKILL)
                     viewer.wait(timeout=60)
         series = json.loads(report.read_text())
