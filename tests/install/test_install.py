@@ -182,8 +182,12 @@ class InstalledTree(unittest.TestCase):
         ldd = run(['ldd', str(program)], env=clean_env()).stdout
         self.assertNotIn('not found', ldd)
         resolved = dict(re.findall(r'^\s+(\S+) => (\S+)', ldd, re.M))
+        # What the bundle's own files link (the base's libraries bring their own dependencies along).
+        wanted = set()
+        for elf in [program] + sorted((copy / 'Contents').rglob('*.so*')):
+            wanted |= set(re.findall(r'\(NEEDED\)\s+Shared library: \[(.*)\]', run(['readelf', '-d', str(elf)]).stdout))
         outside = sorted(name for name, path in resolved.items()
-                         if not path.startswith(str(copy)) and name not in base)
+                         if name in wanted and not path.startswith(str(copy)) and name not in base)
         self.assertEqual(outside, [])
         # Qt loads its plug-ins from the bundle (qt.conf), and what they link is there too.
         self.assertIn('Plugins=PlugIns', (copy / 'Contents/MacOS/qt.conf').read_text())
@@ -576,9 +580,11 @@ class DebianPackage(unittest.TestCase):
         ours = [root / 'usr/bin/pellucor', root / 'usr/bin/tarnwick', private / 'Ostrane.app/Contents/MacOS/ostrane',
                 private / 'libmendrel.so']
         self.assertEqual(sorted(elf_files(root)), sorted(ours))
+        # Control-flow protection (-fcf-protection) is not among the flags dpkg-buildflags gives on
+        # bookworm (its later releases add it), so it is not required; everything else it checks is.
         for binary in ours:
             with self.subTest(binary=binary.name):
-                result = run(['hardening-check', str(binary)])
+                result = run(['hardening-check', '--nocfprotection', str(binary)])
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def check_lintian(self, deb):
