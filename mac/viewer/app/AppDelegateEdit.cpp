@@ -167,13 +167,19 @@ void AppDelegate::onMenuEditRemoveFrames(NSObject*)
     // The panel lists the frames of the file the series still shows: frames removed earlier are gone
     // from the series though the file keeps them until it is written.
     std::vector<int> shown;
+    // Frames Show/Hide Frames hid are listed too, marked, so that none is removed unseen.
+    std::vector<char> hidden;
     for (unsigned long p = 0; p < series->GetFrameVectorCount(); ++p)
         if (const CDicomFrame* frame = series->GetFrameAt(p); frame && frame->GetDicomFile() == file)
+        {
             shown.push_back(frame->GetFrameNumber());
+            hidden.push_back(series->IsVisibleFrame(p) ? 0 : 1);
+        }
     if (shown.size() < 2) return;
     NSSelectFrames panel;
     panel.setDicomFile(file);
     panel.setFrameNumbers(shown);
+    panel.setHiddenRows(hidden);
     for (;;)
     {
         panel.vSelected.assign(size_t(file->m_nFrames), 0);

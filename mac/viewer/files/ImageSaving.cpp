@@ -190,7 +190,7 @@ void ImageSaving::saveAsZipFile(CDicomSeries* series, const std::function<void(c
     const bool packed = writeActiveFrame(series, staging + QLatin1Char('/') + name) &&
                         PackZipFolder(staging.toStdString(), path.toStdString());
     if (packed)
-        NSUtilities::showInformationMessage(QStringLiteral("The zip file created successfully"));
+        NSUtilities::showInformationMessage(QStringLiteral("The zip file was created successfully"));
     else
         NSUtilities::showWarningMessage(QStringLiteral("The zip file could not be created"));
 }

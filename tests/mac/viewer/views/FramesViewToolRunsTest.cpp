@@ -10,6 +10,7 @@
 #include "CPolyline.h"
 #include "CRoi.h"
 #include "NSMacTestDriver.h"
+#include "NSPopUpButton.h"
 #include "NSTextField.h"
 
 #include <QApplication>
@@ -217,11 +218,15 @@ TEST(FramesViewToolRuns, RegionsOfInterestAndTextsComeOnePerDragOrClick)
 
     NSMacTestDriver driver;
     Tool(z.view, 21);
+    QStringList fonts;
     for (const char* word : {"One", "Two", "Three"})
     {
         driver.answerModal(
-            [word](QWidget* window)
+            [word, &fonts](QWidget* window)
             {
+                // The font box names the family the text will be drawn in, never nothing.
+                if (auto* popup = window->findChild<NSPopUpButton*>(QStringLiteral("popupFontList")))
+                    fonts << popup->currentText();
                 if (auto* field = window->findChild<NSTextField*>(QStringLiteral("textFieldAnnotationText")))
                     field->setStringValue(QString::fromLatin1(word));
                 NSMacTestDriver::click(window->findChild<QPushButton*>(QStringLiteral("buttonOK")));
@@ -231,6 +236,9 @@ TEST(FramesViewToolRuns, RegionsOfInterestAndTextsComeOnePerDragOrClick)
     ClickOver(z.view, 90, 200);
     ClickOver(z.view, 150, 200);
     EXPECT_EQ(driver.unansweredModals, 0);
+    ASSERT_EQ(fonts.size(), 3);
+    for (const QString& font : fonts)
+        EXPECT_FALSE(font.isEmpty());
     ASSERT_EQ(z.frame()->GetAnnotationCount(), 3u);
     EXPECT_STREQ(z.frame()->GetAnnotation(0ul)->GetText(), "One");
     EXPECT_STREQ(z.frame()->GetAnnotation(2ul)->GetText(), "Three");
