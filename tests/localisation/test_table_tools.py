@@ -62,6 +62,19 @@ class ParityCheck(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             self.assertIn('Copying file', result.stderr)
 
+    def test_rows_in_another_script_or_order_fail(self):
+        # Row by row: each table's letters are of its own script (Latin in each), and right-to-left
+        # rows close with their "..." or ':' in reading order.
+        result = run(TOOLS / 'gen_locale_tables.py', 'check', FIXTURES / 'wrong-script' / 'sr.txt',
+                     FIXTURES / 'wrong-script' / 'he.txt')
+        self.assertEqual(result.returncode, 1)
+        failed = sorted(line.split(': ', 1)[0].rsplit('/', 1)[1] for line in result.stderr.splitlines())
+        self.assertEqual(failed, ['he.txt:3', 'he.txt:4', 'he.txt:5', 'sr.txt:3'])
+        self.assertEqual(locale_table.script_of('ђ'), 'CYRILLIC')
+        self.assertEqual(locale_table.script_of('đ'), 'LATIN')
+        self.assertEqual(locale_table.script_of('µ'), None)
+        self.assertEqual(locale_table.script_of('カ'), 'KATAKANA')
+
     def test_every_table_passes(self):
         tables = sorted((ROOT / 'resources' / 'localisation').glob('*.txt'))
         self.assertTrue(tables)
