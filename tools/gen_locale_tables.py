@@ -36,6 +36,7 @@ def load_checked(path):
     language = locale_table.table_language(path)
     errors += locale_table.script_errors(rows, str(path), language)
     errors += locale_table.reading_order_errors(rows, str(path), language)
+    errors += locale_table.key_letter_errors(rows, str(path), language)
     if errors:
         raise locale_table.TableError('\n'.join(errors))
     return rows

@@ -226,3 +226,31 @@ def reading_order_errors(rows, name, language):
                 errors.append('%s:%d: %s puts its closing %s first; rows are written in reading order'
                               % (name, row.line, quote(row.text), mark))
     return errors
+
+
+# Languages whose menus show the English key's letter after the text, "(&F)", rather than marking one
+# of their own characters.
+KEY_LETTER_LANGUAGES = ('zh', 'ja', 'ko', 'hi')
+_MNEMONIC = re.compile(r'&([^&])')
+
+
+def _mnemonic(text):
+    m = _MNEMONIC.search(text.split('\t', 1)[0].replace('&&', ''))
+    return m.group(1) if m else None
+
+
+def key_letter_errors(rows, name, language):
+    """Rows of the key-letter languages whose key carries a letter that the translation does not carry
+    as "(&X)": left without, the menu gives the item any free letter at run time, which names nothing."""
+    if language not in KEY_LETTER_LANGUAGES:
+        return []
+    errors = []
+    for row in rows:
+        key_letter = _mnemonic(row.key)
+        if not key_letter or not row.text:
+            continue
+        text = row.text.split('\t', 1)[0]
+        if '(&%s)' % key_letter.upper() not in text and '(&%s)' % key_letter.lower() not in text:
+            errors.append('%s:%d: %s lacks the key letter (&%s) of %s'
+                          % (name, row.line, quote(row.text), key_letter.upper(), quote(row.key)))
+    return errors

@@ -66,10 +66,11 @@ class ParityCheck(unittest.TestCase):
         # Row by row: each table's letters are of its own script (Latin in each), and right-to-left
         # rows close with their "..." or ':' in reading order.
         result = run(TOOLS / 'gen_locale_tables.py', 'check', FIXTURES / 'wrong-script' / 'sr.txt',
-                     FIXTURES / 'wrong-script' / 'he.txt')
+                     FIXTURES / 'wrong-script' / 'he.txt', FIXTURES / 'wrong-script' / 'hi.txt')
         self.assertEqual(result.returncode, 1)
         failed = sorted(line.split(': ', 1)[0].rsplit('/', 1)[1] for line in result.stderr.splitlines())
-        self.assertEqual(failed, ['he.txt:3', 'he.txt:4', 'he.txt:5', 'sr.txt:3'])
+        # Hindi: a row without the English key's letter, and one with another letter.
+        self.assertEqual(failed, ['he.txt:3', 'he.txt:4', 'he.txt:5', 'hi.txt:3', 'hi.txt:4', 'sr.txt:3'])
         self.assertEqual(locale_table.script_of('ђ'), 'CYRILLIC')
         self.assertEqual(locale_table.script_of('đ'), 'LATIN')
         self.assertEqual(locale_table.script_of('µ'), None)
