@@ -841,8 +841,8 @@ NSString AppDelegate::unpackZipFile(const NSString& archive, const NSString& fol
         UnpackZip(QFile::encodeName(archive).toStdString(), QFile::encodeName(folder).toStdString(), limits);
     if (report.result == ZipUnpackResult::Unpacked) return NSString();
     if (report.result == ZipUnpackResult::TooLarge && !report.entry.empty())
-        return QStringLiteral(
-                   "The zip file could not be decompressed: its entry \"%1\" unpacks to more than %2 MB!")
+        return LoadLocaleText(QStringLiteral(
+                   "The zip file could not be decompressed: its entry \"%1\" unpacks to more than %2 MB!"))
             .arg(QString::fromUtf8(report.entry.c_str()))
             .arg(qulonglong(report.limit >> 20));
     return LoadLocaleText(QStringLiteral("The zip file could not be decompressed!"));
