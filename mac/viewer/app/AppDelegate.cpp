@@ -228,8 +228,11 @@ void AppDelegate::applicationDidFinishLaunching()
     // 1. Series splitting of ultrasound and mammography files.
     CDicomDir::m_bOneSeriesPerUSFile = ReadSplittingOption(QStringLiteral("One Series Per US File"));
     CDicomDir::m_bOneSeriesPerMGFile = ReadSplittingOption(QStringLiteral("One Series Per MG File"));
-    // 2.
+    // 2. The disc viewer has no database and no template or dictionary commands: it writes nothing into
+    // the user's documents unless the user saves something there.
+#ifndef OSTRANE
     createFolders();
+#endif
     // 3. Notifications shown while the program is active; without a desktop service, in the status area.
     NSUserNotificationCenter::defaultUserNotificationCenter().setDelegate(this);
     NSUserNotificationCenter::defaultUserNotificationCenter().setFallback(

@@ -243,6 +243,20 @@ TEST(Echo, PiecewiseAnswersAbortsAndFailedReleases)
 
 // A failed echo says why, in words a user can act on: nothing listening, no address, a title the
 // request cannot carry, a peer that rejects the association (with the reason it gave).
+namespace
+{
+// A peer script: reads the association request and answers it with the PDU.
+std::function<void(int fd)> Answering(Bytes pdu)
+{
+    return [pdu](int fd)
+    {
+        Bytes rq;
+        nettest::ReceivePDU(fd, rq);
+        nettest::SendAll(fd, pdu.data(), pdu.size());
+    };
+}
+} // namespace
+
 TEST(Echo, AFailedEchoSaysWhy)
 {
     const CStringA ownTitle = DNL_GetAETitle();
@@ -260,32 +274,11 @@ TEST(Echo, AFailedEchoSaysWhy)
         {"no address", nullptr, "localhost", "PEER", "\"localhost\" is not an IPv4 address"},
         {"a title too long", [](int fd) { Bytes rq; nettest::ReceivePDU(fd, rq); }, "127.0.0.1",
          "SEVENTEEN-LETTERS", "the AE title \"SEVENTEEN-LETTERS\" cannot be sent"},
-        {"rejected",
-         [](int fd)
-         {
-             Bytes rq;
-             nettest::ReceivePDU(fd, rq);
-             const Bytes rj = {0x03, 0, 0, 0, 0, 4, 0, 1, 1, 3};
-             nettest::SendAll(fd, rj.data(), rj.size());
-         },
-         "127.0.0.1", "PEER", "the peer rejected the association: calling AE title not recognized, permanent"},
-        {"rejected for now",
-         [](int fd)
-         {
-             Bytes rq;
-             nettest::ReceivePDU(fd, rq);
-             const Bytes rj = {0x03, 0, 0, 0, 0, 4, 0, 2, 3, 2};
-             nettest::SendAll(fd, rj.data(), rj.size());
-         },
-         "127.0.0.1", "PEER", "the peer rejected the association: local limit exceeded, try again later"},
-        {"aborted",
-         [](int fd)
-         {
-             Bytes rq;
-             nettest::ReceivePDU(fd, rq);
-             nettest::SendAll(fd, kAbort.data(), kAbort.size());
-         },
-         "127.0.0.1", "PEER", "the peer aborted the association"},
+        {"rejected", Answering({0x03, 0, 0, 0, 0, 4, 0, 1, 1, 3}), "127.0.0.1", "PEER",
+         "the peer rejected the association: calling AE title not recognized, permanent"},
+        {"rejected for now", Answering({0x03, 0, 0, 0, 0, 4, 0, 2, 3, 2}), "127.0.0.1", "PEER",
+         "the peer rejected the association: local limit exceeded, try again later"},
+        {"aborted", Answering(kAbort), "127.0.0.1", "PEER", "the peer aborted the association"},
     };
     for (const Case& c : cases)
     {

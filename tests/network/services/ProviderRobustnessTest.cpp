@@ -485,6 +485,24 @@ TEST(ProviderRobustness, AThousandEchoesKeepResourcesBounded)
     MCServicePool::SetServiceLogLimit(8ull << 20);
 }
 
+// A node nobody retires the records of (no network view) keeps a bounded number of them: the oldest
+// ended ones are retired by the node itself, into the finished list and the service log.
+TEST(ProviderRobustness, ANodeWithoutItsViewKeepsABoundedNumberOfRecords)
+{
+    Node node;
+    const size_t associations = MCServicePool::kRunningRecordsKept;
+    for (size_t i = 0; i < associations; ++i)
+        ASSERT_TRUE(DNL_RequestCEcho(kAETitle, "127.0.0.1", (unsigned)node.PortNumber(), false)) << i;
+    // Two records an echo, the requester's and the provider's: without the bound, twice as many.
+    unsigned long running = 0;
+    MCServicePool::GetServiceDataSize(running);
+    EXPECT_LE(running, MCServicePool::kRunningRecordsKept + 2);
+    unsigned long finished = 0;
+    MCServicePool::GetFinishedServiceDataSize(finished);
+    EXPECT_GT(finished, 0u);
+    node.Retire();
+}
+
 // A resource test, not a timed one: thirty associations of a hundred objects each (3,000 stored in
 // all) leave the day folder's finished transcripts within their byte bound, the newest kept and the
 // oldest gone, each transcript larger than the files' count bound would ever notice.
