@@ -369,3 +369,56 @@ TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
     EXPECT_EQ(CheckWithPeer(dir.File("manifest.txt"), manifest), 6 * mergedCount);
     writtenobjects::ExpectNoNewVerifierErrors(QString::fromStdString(dir.File("dciodvfy.txt")), dciodvfy);
 }
+
+// Split To Individual DICOM Files and Save As DICOM of one frame of objects that keep values once a frame:
+// each copy holds its own frame's values (an RT Dose plane's position and one offset, the frame's value
+// of each vector the Frame Increment Pointer names, an enhanced object's item of the per-frame groups
+// with the shared ones), as pydicom reads them, and dciodvfy finds no error its source lacks.
+TEST(CorpusFrameCopies, OneFrameCopiesCarryTheirOwnFramesValues)
+{
+    MacHomeScope home;
+    QDir().mkpath(home.path() + QStringLiteral("/Documents/Kelmo Data"));
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus folder here";
+    testsupport::TempDir dir;
+    const std::string cases = QM_SOURCE_DIR "/tests/mac/viewer/files/one_frame_cases.py";
+    const auto made = testsupport::Run({testsupport::kPython, cases, "make", corpus, dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string manifest;
+    for (const std::string& input :
+         {corpus + "/rtdose.dcm", corpus + "/rtdose_rle.dcm", corpus + "/rtdose_expb.dcm", dir.File("labels.dcm"),
+          dir.File("cine.dcm"), dir.File("nm.dcm"), dir.File("enhanced_mr.dcm")})
+    {
+        SCOPED_TRACE(input);
+        const QString sub = QString::fromStdString(dir.File(QFileInfo(QString::fromStdString(input)).baseName().toStdString()));
+        QDir().mkpath(sub + "/split");
+        auto series = Shown({QString::fromStdString(input)});
+        const int count = (int)series->GetFrameCount();
+        ASSERT_GT(count, 2);
+        const FrameSplitting::Report report = FrameSplitting::splitSeries(series.get(), sub + "/split");
+        EXPECT_EQ(report.written, (unsigned long)count);
+        for (int k = 0; k < count; ++k)
+            manifest += input + "\tsplit@in:" + std::to_string(k) + "\t" +
+                        FrameSplitting::outputPath(sub + "/split", input.c_str(), k).toStdString() + "\n";
+        // Save As DICOM of the last frame and of the second, through its panel.
+        for (int k : {count - 1, 1})
+        {
+            series->SetActiveFrame(k);
+            NSMacTestDriver driver;
+            const QString saved = sub + QStringLiteral("/saved%1.dcm").arg(k);
+            driver.panelAnswers.push_back(QStringList{saved});
+            ImageSaving::saveAsDICOM(series.get());
+            manifest += input + "\tsave@in:" + std::to_string(k) + "\t" + saved.toStdString() + "\n";
+        }
+    }
+    const std::string path = dir.File("manifest.txt");
+    ASSERT_TRUE(testsupport::WriteWholeFile(path, manifest));
+    const auto run = testsupport::Run({testsupport::kPython, cases, "check", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    int checked = 0;
+    for (std::string line; std::getline(lines, line); ++checked)
+        EXPECT_EQ(line.find("\tFAIL\t"), std::string::npos) << line;
+    EXPECT_EQ(checked, (int)std::count(manifest.begin(), manifest.end(), '\n'));
+    writtenobjects::ExpectNoNewVerifierErrors(QString::fromStdString(path), manifest);
+}
