@@ -25,10 +25,14 @@ uint64_t MappedBytes()
 
 uint64_t PhysicalMemoryBytes()
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return 0;
-    return uint64_t(pages) * uint64_t(pageSize);
+    // The machine's memory does not change under a running process: asked once (a system call).
+    static const uint64_t bytes = []
+    {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        return pages <= 0 || pageSize <= 0 ? uint64_t(0) : uint64_t(pages) * uint64_t(pageSize);
+    }();
+    return bytes;
 }
 
 uint64_t AddressSpaceLeft()

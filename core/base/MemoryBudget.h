@@ -13,5 +13,7 @@ uint64_t AddressSpaceLeft();
 
 // Bytes one such piece of work may hold at once: an eighth of the machine's memory, and half of the
 // address space left under a limit. At least 64 MiB, so that a machine that cannot be measured still
-// opens ordinary files.
+// opens ordinary files. Each call asks the system (the limit may change while the process runs): a
+// read or a decode takes it once as it starts and bounds every element, fragment or frame by that
+// value, never asking again per element.
 uint64_t OneTaskMemoryBudget();

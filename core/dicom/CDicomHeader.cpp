@@ -38,18 +38,13 @@ constexpr int kMaxSequenceDepth = 64;
 // 2 GiB, and within what one task may take here, counting the buffer's growth and the copies of the
 // values that a full read makes from it (three times the inflated size at most), with room to spare.
 constexpr uint64_t kMaxInflatedSize = uint64_t(1) << 31;
-
-uint64_t MaxInflatedSize()
-{
-    return std::min(kMaxInflatedSize, OneTaskMemoryBudget() / 4);
-}
 // Deflate codes a 258-byte match in two bits at best, so no stream inflates to more than 1032
 // times its own size; the margin covers the last partial byte and the stream's block headers.
 constexpr uint64_t kMaxDeflateRatio = 1032;
 constexpr uint64_t kDeflateMargin = 4096;
 
 // most: the bound of the read, MaxInflatedSize() where everything inflated is held.
-uint64_t InflatedSizeBound(uint64_t compressed, uint64_t most = MaxInflatedSize())
+uint64_t InflatedSizeBound(uint64_t compressed, uint64_t most)
 {
     return compressed > (most - kDeflateMargin) / kMaxDeflateRatio
                ? most
@@ -215,9 +210,20 @@ CDicomHeader::ReadBuffer& CDicomHeader::SpareReadBuffer()
     return spare;
 }
 
-bool CDicomHeader::StartRead(FILE* file, bool whole, uint64_t firstBytes)
+uint64_t CDicomHeader::MaxInflatedSize() const
+{
+    return std::min(kMaxInflatedSize, m_nReadBudget / 4);
+}
+
+uint64_t CDicomHeader::DeferLimit() const
+{
+    return DeferredValue::Limit(m_nReadBudget);
+}
+
+bool CDicomHeader::StartRead(FILE* file, bool whole, uint64_t firstBytes, uint64_t budget)
 {
     EndRead();
+    m_nReadBudget = budget ? budget : OneTaskMemoryBudget();
     // The read problem outlives the clearing that follows a failed read, until the next read starts.
     m_strReadProblem.Empty();
     m_nFileSize = FileSizeOf(file);
@@ -245,6 +251,7 @@ bool CDicomHeader::StartRead(FILE* file, bool whole, uint64_t firstBytes)
 bool CDicomHeader::StartRead(const unsigned char* data, uint64_t size)
 {
     EndRead();
+    m_nReadBudget = OneTaskMemoryBudget();
     m_strReadProblem.Empty();
     m_pReadData = data;
     m_nWindowBase = 0;
@@ -555,7 +562,7 @@ void CDicomHeader::StartDeferring(FILE* file, const CStringA& path)
 
 bool CDicomHeader::DefersValue(const CDicomTag* e, uint64_t length) const
 {
-    if (!m_pDeferSource || m_bTolerantMode || m_bProbeMode || IsBigEndian() || length <= DeferredValue::Limit() ||
+    if (!m_pDeferSource || m_bTolerantMode || m_bProbeMode || IsBigEndian() || length <= DeferLimit() ||
         length >= kUndefinedLength)
         return false;
     const unsigned short group = e->GetGroup(), element = e->GetElement();
@@ -1625,9 +1632,10 @@ bool CDicomHeader::ReadFile(FILE* file, bool inMemory)
     {
     };
     const bool deferring = !m_strSourcePath.IsEmpty();
+    const uint64_t budget = OneTaskMemoryBudget();
     const bool large = file && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
-                       uint64_t(st.st_size) > DeferredValue::Limit();
-    if (!file || !StartRead(file, !(deferring && large), kFirstBlock))
+                       uint64_t(st.st_size) > DeferredValue::Limit(budget);
+    if (!file || !StartRead(file, !(deferring && large), kFirstBlock, budget))
     {
         Clear();
         return false;

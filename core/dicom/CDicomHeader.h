@@ -441,8 +441,14 @@ class CDicomHeader : public CTagArray
 
     // Read buffer handling: every byte comes through m_clReader, whose view is
     // the part of the file held in memory.
-    bool StartRead(FILE* file, bool whole, uint64_t firstBytes);
+    // Each read takes the memory budget once as it starts (budget, when the caller took it already) and
+    // bounds every element by that value: asking the system per element would cost calls per element.
+    bool StartRead(FILE* file, bool whole, uint64_t firstBytes, uint64_t budget = 0);
     bool StartRead(const unsigned char* data, uint64_t size);
+    // What the read in progress may hold inflated, and the length from which it leaves a value in its
+    // file: both from the budget the read took as it started.
+    uint64_t MaxInflatedSize() const;
+    uint64_t DeferLimit() const;
     void EndRead();
     bool Ensure(uint64_t count);
     bool SeekTo(uint64_t offset);
@@ -615,6 +621,7 @@ class CDicomHeader : public CTagArray
     bool m_bInflateBoundIsOurs = false;
     int m_nDepth = 0;                          // nesting of sequences, bounded against hostile files
     uint64_t m_nWindowBase = 0;                // data offset of m_pReadData[0]
+    uint64_t m_nReadBudget = 0;                // OneTaskMemoryBudget as the read started
     CStringA m_strSourcePath;                  // set by the path reads for the read they make
     std::shared_ptr<DeferredValueSource> m_pDeferSource; // while a read may leave values in its file
     std::vector<UnparsedValue> m_vUnparsedValues;

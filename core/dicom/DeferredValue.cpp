@@ -22,9 +22,9 @@ struct FileCloser
 };
 } // namespace
 
-uint64_t DeferredValue::Limit()
+uint64_t DeferredValue::Limit(uint64_t budget)
 {
-    return std::min<uint64_t>(kLimit, OneTaskMemoryBudget() / 4);
+    return std::min<uint64_t>(kLimit, budget / 4);
 }
 
 CStringA& DeferredValue::LastProblem()
@@ -114,12 +114,13 @@ bool DeferredValue::CopyTo(const std::function<bool(const uint8_t*, size_t)>& pu
 unsigned char* DeferredValue::Load(CStringA& problem) const
 {
     const uint64_t length = Length();
-    if (length > OneTaskMemoryBudget())
+    const uint64_t budget = OneTaskMemoryBudget();
+    if (length > budget)
     {
         problem.Format("The value of element (%04X,%04X) holds %llu MB, more than may be read into memory here "
                        "(%llu MB).",
                        m_nGroup, m_nElement, (unsigned long long)((length + (1u << 20) - 1) >> 20),
-                       (unsigned long long)(OneTaskMemoryBudget() >> 20));
+                       (unsigned long long)(budget >> 20));
         return nullptr;
     }
     auto* bytes = static_cast<unsigned char*>(std::malloc(size_t(std::max<uint64_t>(length, 1))));
