@@ -466,6 +466,9 @@ class CDicomFile : public CDicomHeader
     void KeepFrameValues(const std::vector<unsigned long>& frames);
     // Whether objects of the class keep their frames' values in functional groups.
     static bool IsFunctionalGroupClass(const CStringA& sopClass);
+    // Whether an object of the class may hold several frames (its IOD has the multi-frame module, or
+    // functional groups).
+    static bool IsMultiFrameClass(const CStringA& sopClass);
     bool ConvertToMultiFrame(std::vector<MCImage*>& images, std::vector<CDicomTag*>& positions,
                              std::vector<CDicomTag*>& orientations);
     // For an object of several frames made from objects of a single-frame class: the class a multi-frame

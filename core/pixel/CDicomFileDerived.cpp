@@ -1275,6 +1275,20 @@ bool CDicomFile::IsFunctionalGroupClass(const CStringA& sopClass)
     return false;
 }
 
+bool CDicomFile::IsMultiFrameClass(const CStringA& sopClass)
+{
+    // Ultrasound, X-ray angiography and fluoroscopy, NM, the multi-frame secondary captures, RT Image and
+    // Dose, ophthalmic photographs and the video classes.
+    static const char* const kClasses[] = {
+        "1.2.840.10008.5.1.4.1.1.3.1",      "1.2.840.10008.5.1.4.1.1.12.1",     "1.2.840.10008.5.1.4.1.1.12.2",
+        "1.2.840.10008.5.1.4.1.1.20",       "1.2.840.10008.5.1.4.1.1.481.1",    "1.2.840.10008.5.1.4.1.1.481.2",
+        "1.2.840.10008.5.1.4.1.1.77.1.5.1", "1.2.840.10008.5.1.4.1.1.77.1.5.2", "1.2.840.10008.5.1.4.1.1.77.1.1.1",
+        "1.2.840.10008.5.1.4.1.1.77.1.2.1", "1.2.840.10008.5.1.4.1.1.77.1.4.1"};
+    for (const char* uid : kClasses)
+        if (sopClass == uid) return true;
+    return IsFunctionalGroupClass(sopClass);
+}
+
 void CDicomFile::KeepFrameValues(const std::vector<unsigned long>& frames)
 {
     const unsigned long count = m_nFrames > 0 ? (unsigned long)m_nFrames : 1;

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace
@@ -148,7 +149,12 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
     if (files.empty()) GTEST_SKIP() << "no corpus folder here";
     testsupport::TempDir dir;
     std::string manifest;
-    int merged = 0;
+    int merged = 0, refused = 0;
+    // MONOCHROME1 (the grey secondary captures take MONOCHROME2 with an IDENTITY shape only), palette
+    // colour, colour of 16 and 32 bits, signed samples below 0 in JPEG 2000.
+    const std::set<std::string> kNoFrameClass = {"6154", "6247", "6278", "palette_first20_native.dcm",
+                                                 "palette_first20_rle.dcm", "SC_rgb_rle_16bit.dcm",
+                                                 "SC_rgb_rle_32bit.dcm", "JPEG2000.dcm"};
     for (size_t n = 0; n < files.size(); ++n)
     {
         const std::string& input = files[n];
@@ -168,19 +174,39 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
             EXPECT_EQ(refusal, SeriesMerging::Refusal::NotConverted);
             continue;
         }
-        EXPECT_NE(file, nullptr) << (int)refusal;
-        const std::string out = dir.File(std::to_string(n) + "-merged.dcm");
-        EXPECT_TRUE(file && file->WriteFile(CStringA(out.c_str())));
-        if (!file) continue;
-        ++merged;
-        for (int k : {0, 1})
-            manifest += input + "\tmerge@out:" + std::to_string(k) + "\t" + out + "\n";
+        // Samples no class of several frames holds as stored are refused, with the reason, rather than
+        // written as a single-frame class holding two frames.
+        const std::string base = fs::path(input).filename().string();
+        const bool noClass = kNoFrameClass.count(base) != 0;
+        if (noClass)
+        {
+            EXPECT_EQ(file, nullptr);
+            EXPECT_EQ(refusal, SeriesMerging::Refusal::NoFrameClass);
+            EXPECT_NE(SeriesMerging::refusalMessage(refusal).indexOf(QStringLiteral("cannot be merged")), -1);
+            ++refused;
+        }
+        else
+        {
+            EXPECT_NE(file, nullptr) << (int)refusal;
+            const std::string out = dir.File(std::to_string(n) + "-merged.dcm");
+            EXPECT_TRUE(file && file->WriteFile(CStringA(out.c_str())));
+            if (!file) continue;
+            ++merged;
+            for (int k : {0, 1})
+                manifest += input + "\tmerge@out:" + std::to_string(k) + "\t" + out + "\n";
+        }
 
         // The Merge Selected Series work: two open series of the file, in that order. Palette colour
         // becomes RGB there, by design.
         if (header.IsPaletteColor()) continue;
         auto a = Shown({path}), b = Shown({path});
         std::unique_ptr<CDicomFile> joined = SeriesMerging::mergedSeriesFile({a.get(), b.get()}, refusal);
+        if (noClass)
+        {
+            EXPECT_EQ(joined, nullptr);
+            EXPECT_EQ(refusal, SeriesMerging::Refusal::NoFrameClass);
+            continue;
+        }
         EXPECT_NE(joined, nullptr) << (int)refusal;
         const std::string both = dir.File(std::to_string(n) + "-series.dcm");
         EXPECT_TRUE(joined && joined->WriteFile(CStringA(both.c_str())));
@@ -190,27 +216,16 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
         ++merged;
     }
     ASSERT_GT(merged, 40);
+    EXPECT_EQ(refused, (int)kNoFrameClass.size());
     const int lines = CheckWithPeer(dir.File("manifest.txt"), manifest);
     EXPECT_EQ(lines, 2 * merged);
 
-    // Nor does dciodvfy find an error the source lacks, but in the merges no multi-frame class holds
-    // unchanged (the README's limits): these keep their single-frame class, or take the true colour
-    // class, which does not allow their colour coding.
+    // Nor does dciodvfy find an error the source lacks, but where the merges keep coded bytes the true
+    // colour class does not allow (the README's limits).
     const std::string
-        singleClass = "Unrecognized enumerated value <0x2> for value 1 of attribute <Number of Frames>",
         jpegColour = "JPEG transfer syntax is required to have PhotometricInterpretation of YBR_FULL422",
         j2kColour = "JPEG 2000 transfer syntax is required to have PhotometricInterpretation of YBR_RCT";
     const std::map<std::string, std::string> remaining = {
-        // MONOCHROME1 (the grey secondary captures take MONOCHROME2 with an IDENTITY shape only).
-        {"6154", singleClass},
-        {"6247", singleClass},
-        {"6278", singleClass},
-        // Palette colour in Merge To Single DICOM File; colour of 16 and 32 bits; signed samples below 0.
-        {"palette_first20_native.dcm", singleClass},
-        {"palette_first20_rle.dcm", singleClass},
-        {"SC_rgb_rle_16bit.dcm", singleClass},
-        {"SC_rgb_rle_32bit.dcm", singleClass},
-        {"JPEG2000.dcm", singleClass},
         // Colour JPEG frames in RGB or YBR_FULL, JPEG 2000 colour in RGB: their coded bytes are kept.
         {"SC_jpeg_no_color_transform.dcm", jpegColour},
         {"SC_jpeg_no_color_transform_2.dcm", jpegColour},
