@@ -1,7 +1,9 @@
 // Edit > Change UIDs > Current Study on an open study of 1,000 images in four series (the choice window
 // answered offscreen, all three UIDs ticked; the files change in memory with their undo steps), beside
 // DCMTK giving the same files on disk new Study, Series and SOP Instance UIDs with
-// `dcmodify -gst -gse -gin`; the ratio is printed last.
+// `dcmodify -gst -gse -gin`. dcmodify reads, changes and writes every file, so the ratio is taken from
+// the row that does the same work: the files read (headers and pixel data, no images), the study's UIDs
+// changed and every file written to a fresh folder. The in-memory change alone is reported beside it.
 #include "BenchDicom.h"
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
@@ -31,7 +33,18 @@ namespace
 std::vector<std::string> g_files;
 std::vector<std::unique_ptr<CDicomSeries>> g_series;
 fs::path g_out;
-double g_oursSeconds = 0, g_dcmtkSeconds = 0;
+double g_oursSeconds = 0, g_dcmtkSeconds = 0, g_oursWholeSeconds = 0;
+
+// Answers the choice window as the user does: every UID ticked, OK.
+void AnswerOk(NSMacTestDriver& driver)
+{
+    driver.answerModal(
+        [](QWidget* w)
+        {
+            NSWindowController* panel = NSWindowController::controllerOfWindow(w);
+            NSMacTestDriver::click(panel->outlet<QAbstractButton>("buttonOK"));
+        });
+}
 
 void BM_Ours(benchmark::State& state)
 {
@@ -41,12 +54,7 @@ void BM_Ours(benchmark::State& state)
         open.push_back(s.get());
     for (auto _ : state)
     {
-        driver.answerModal(
-            [](QWidget* w)
-            {
-                NSWindowController* panel = NSWindowController::controllerOfWindow(w);
-                NSMacTestDriver::click(panel->outlet<QAbstractButton>("buttonOK"));
-            });
+        AnswerOk(driver);
         const CStringA before = open.back()->GetDicomFile(0)->GetStudyInstanceUID();
         const auto start = std::chrono::steady_clock::now();
         const bool changed = UIDChanging::changeUIDs(open, open.front(), EditScope::Study);
@@ -58,6 +66,48 @@ void BM_Ours(benchmark::State& state)
         }
     }
     state.counters["files"] = double(g_files.size());
+}
+
+// The work dcmodify does, done by ours: every file read, the study's UIDs changed, every file written.
+void BM_OursReadChangeWrite(benchmark::State& state)
+{
+    NSMacTestDriver driver;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fs::remove_all(g_out);
+        fs::create_directories(g_out);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        std::map<std::string, std::vector<CDicomFile*>> folders;
+        for (const std::string& p : g_files)
+            if (CDicomFile* file = ReadSeriesFile(p, false))
+                folders[fs::path(p).parent_path().string()].push_back(file);
+        std::vector<std::unique_ptr<CDicomSeries>> series;
+        std::vector<CDicomSeries*> open;
+        for (auto& [folder, files] : folders)
+        {
+            series.push_back(std::make_unique<CDicomSeries>(files));
+            open.push_back(series.back().get());
+        }
+        AnswerOk(driver);
+        bool ok = !open.empty() && UIDChanging::changeUIDs(open, open.front(), EditScope::Study);
+        size_t written = 0;
+        for (CDicomSeries* s : open)
+            for (unsigned long i = 0; ok && i < s->GetDicomFileCount(); ++i)
+                ok = s->GetDicomFile(i)->WriteFile(CStringA((g_out / ("f" + std::to_string(written++))).c_str()));
+        g_oursWholeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        for (auto& s : series)
+            s->CloseAllFiles();
+        series.clear();
+        state.ResumeTiming();
+        if (!ok || written != g_files.size())
+        {
+            state.SkipWithError("the files were not changed and written");
+            return;
+        }
+    }
 }
 
 void BM_Dcmtk(benchmark::State& state)
@@ -88,6 +138,7 @@ void BM_Dcmtk(benchmark::State& state)
 
 BENCHMARK(BM_Dcmtk)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OursReadChangeWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {
@@ -121,11 +172,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_oursSeconds > 0 && g_dcmtkSeconds > 0)
+    if (g_oursWholeSeconds > 0 && g_dcmtkSeconds > 0)
         std::printf(
-            "study-scope Change UIDs of %zu open files in %zu series: ours %.3f s, dcmodify -gst -gse -gin "
-            "%.3f s, ratio ours/DCMTK %.2f\n",
-            g_files.size(), g_series.size(), g_oursSeconds, g_dcmtkSeconds, g_oursSeconds / g_dcmtkSeconds);
+            "study-scope Change UIDs of %zu files in %zu series, each read, changed and written: ours %.3f s, "
+            "dcmodify -gst -gse -gin %.3f s, ratio ours/DCMTK %.2f (the change of the open files in memory "
+            "alone: %.3f s)\n",
+            g_files.size(), g_series.size(), g_oursWholeSeconds, g_dcmtkSeconds,
+            g_oursWholeSeconds / g_dcmtkSeconds, g_oursSeconds);
     g_series.clear();
     std::error_code ec;
     fs::remove_all(g_out, ec);

@@ -1,10 +1,14 @@
 // Whole-file decoding of a multi-frame file of each compressed syntax through CDicomFile, beside DCMTK's
-// command-line decoder (dcmdjpeg, dcmdjpls, dcmdrle) on the same file in the same run. The DCMTK figure
-// includes its process start and the writing of its output; compare the two per syntax.
+// command-line decoder (dcmdjpeg, dcmdjpls, dcmdrle) on the same file in the same run. The DCMTK tools
+// run on one thread, read the file, decode it and write it uncompressed (their time includes starting
+// the process): the row set beside them, "ours/<syntax>", does the same work on one thread as the batch
+// conversion to uncompressed DICOM does it, its output written as explicit VR little endian.
+// "ours_all_cores/<syntax>" is the decode alone, its frames spread over every core.
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
 
 #include <benchmark/benchmark.h>
+#include <tbb/global_control.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -105,7 +109,35 @@ bool RunTool(const char* tool, const std::string& in, const std::string& out)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The DCMTK tools' work on their one thread: the file read and decoded, and written uncompressed.
 void Ours(benchmark::State& state, const Syntax* s)
+{
+    const std::string path = FileFor(*s);
+    if (path.empty())
+    {
+        state.SkipWithError("could not make the file");
+        return;
+    }
+    const std::string out = Folder() + "/" + s->name + "-ours.dcm";
+    tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
+    for (auto _ : state)
+    {
+        // As the batch conversion to uncompressed DICOM does it.
+        CDicomFile file;
+        if (!file.ReadFileForSerialization(CStringA(path.c_str()), true)) state.SkipWithError("decoding failed");
+        CDicomTag syntax((unsigned short)0x0002, (unsigned short)0x0010, CStringA("1.2.840.10008.1.2.1"),
+                         CStringA(""));
+        file.ValidateTag(&syntax);
+        file.AddTag(&syntax);
+        file.UpdatePixelModule(file.GetTag((unsigned short)0x0002, (unsigned short)0x0010));
+        if (!file.RefreshImages() || !file.WriteFile(CStringA(out.c_str())))
+            state.SkipWithError("writing the decoded file failed");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+
+// The decode alone, its frames spread over every core.
+void OursAllCores(benchmark::State& state, const Syntax* s)
 {
     const std::string path = FileFor(*s);
     if (path.empty())
@@ -136,6 +168,10 @@ int Register()
     for (const Syntax& s : kSyntaxes)
     {
         benchmark::RegisterBenchmark((std::string("FileDecode/ours/") + s.name).c_str(), Ours, &s)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("FileDecode/ours_all_cores/") + s.name).c_str(), OursAllCores,
+                                     &s)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         if (s.dcmtk)

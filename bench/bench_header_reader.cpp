@@ -1,6 +1,10 @@
-// Reading the headers of a folder of a few thousand small files, against
-// `dcmdump -M` over the same files in the same run; the ratio is printed last.
+// Reading the headers of a folder of a few thousand small files, against `dcmdump -M` over the same
+// files in the same run; the ratio is printed last. Both do the same work: every element before the
+// pixel data read (dcmdump stops there with +sb, ours reads with HeaderEnd::PixelData) and written out
+// as a line of text (both to /dev/null: dcmdump its dump, ours the header export's lines).
 #include "CDicomHeader.h"
+#include "CDicomTag.h"
+#include "HeaderTextExport.h"
 
 #include "BenchProcess.h"
 
@@ -61,6 +65,8 @@ bool MakeFolder()
 void BM_ReadHeaderFolder(benchmark::State& state)
 {
     size_t read = 0;
+    FILE* out = std::fopen("/dev/null", "w");
+    if (!out) return state.SkipWithError("/dev/null cannot be written");
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -68,17 +74,25 @@ void BM_ReadHeaderFolder(benchmark::State& state)
         for (const std::string& f : g_files)
         {
             CDicomHeader header;
-            read += header.ReadHeader(CStringA(f.c_str()), true) ? 1 : 0;
+            if (!header.ReadHeader(CStringA(f.c_str()), true, CDicomHeader::HeaderFrames::Bounded,
+                                   CDicomHeader::HeaderEnd::PixelData))
+                continue;
+            ++read;
+            CStringA charset = header.GetCodePageString();
+            charset.Trim();
+            for (CDicomTag* e : header)
+                WriteHeaderExportLines(out, e, 0, charset, HeaderExportForm::Bytes);
         }
         g_oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    std::fclose(out);
     state.counters["files"] = double(g_files.size());
     state.counters["read"] = double(read);
 }
 
 void BM_DcmdumpFolder(benchmark::State& state)
 {
-    std::vector<std::string> argv = {"dcmdump", "-q", "-M"};
+    std::vector<std::string> argv = {"dcmdump", "-q", "-M", "+sb", "7fe0,0010"};
     argv.insert(argv.end(), g_files.begin(), g_files.end());
     TimeQuietRuns(state, argv, g_dcmdumpSeconds, "dcmdump could not be started");
     state.counters["files"] = double(g_files.size());
@@ -99,8 +113,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_oursSeconds > 0 && g_dcmdumpSeconds > 0)
-        std::printf("header reading of %zu files: ours %.3f s, dcmdump -M %.3f s, ratio dcmdump/ours %.2f\n",
-                    g_files.size(), g_oursSeconds, g_dcmdumpSeconds, g_dcmdumpSeconds / g_oursSeconds);
+        std::printf("header reading and listing of %zu files up to the pixel data: ours %.3f s, dcmdump -M "
+                    "+sb 7fe0,0010 %.3f s, ratio ours/dcmdump %.2f\n",
+                    g_files.size(), g_oursSeconds, g_dcmdumpSeconds, g_oursSeconds / g_dcmdumpSeconds);
     std::error_code ec;
     fs::remove_all(g_folder, ec);
     return 0;

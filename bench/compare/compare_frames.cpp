@@ -366,6 +366,21 @@ int Register()
         for (const char* peer : {"dcmtk", "dcmtk_decode"})
             compare::Ratio(std::string("OneCore_") + s + "/ours", std::string("OneCore_") + s + "/" + peer,
                            std::string(s) + " one core: ours / " + peer, 0.9);
+    // Native frames: DCMTK's plain decode reads the file and hands over a pointer to its bytes; ours
+    // reads the file too, then copies each frame into its image once, measuring its range and taking its
+    // fingerprint in the same pass. Twice the plain decode is the most that one copy and scan may cost.
+    compare::Ratio("OneCore_native/ours", "OneCore_native/dcmtk_decode",
+                   "native one core: ours (file read, one copy and scan into images) / DCMTK decode (file "
+                   "read, pointer to its bytes)",
+                   2.0);
+    compare::Ratio("OneCore_native/ours", "OneCore_native/dcmtk", "native one core: ours / DicomImage");
+    // 12-bit lossy: both sides run an IJG 12-bit decoder (ours GDCM's build of it, DCMTK its own), ours
+    // straight into the images with range and fingerprint taken band by band; DicomImage also makes
+    // its own image, the plain decode hands over the decoded words.
+    compare::Ratio("OneCore_jpeg_extended/ours", "OneCore_jpeg_extended/dcmtk",
+                   "jpeg_extended (12-bit) one core: ours / DicomImage");
+    compare::Ratio("OneCore_jpeg_extended/ours", "OneCore_jpeg_extended/dcmtk_decode",
+                   "jpeg_extended (12-bit) one core: ours / DCMTK decode");
     compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/gdcm",
                    "j2k one core: ours / GDCM in the calling thread (OpenJPEG's threads off)", 0.8);
     compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/gdcm_one_worker",

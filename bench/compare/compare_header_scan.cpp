@@ -187,7 +187,7 @@ namespace
 int Goals()
 {
     compare::Twin("HeaderScan/dcmtk", "HeaderScan/dcmtk_again");
-    compare::Ratio("HeaderScan/ours", "HeaderScan/dcmtk", "3,000 headers: ours / DCMTK", 0.5);
+    compare::Ratio("HeaderScan/ours", "HeaderScan/dcmtk", "3,000 headers: ours / DCMTK", 0.4);
     compare::Ratio("HeaderScan/ours", "HeaderScan/gdcm", "3,000 headers: ours / GDCM", 0.6);
     return 0;
 }

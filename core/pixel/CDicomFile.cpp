@@ -155,6 +155,7 @@ void CDicomFile::Clear()
     m_vDecodedFrames.clear();
     m_vDecodedSizes.clear();
     m_vImageSums.clear();
+    m_vStoredCopies.clear();
     m_nPixelModuleSum = 0;
     m_bFrameDecodeFailed = false;
     m_strDecodeProblem.Empty();

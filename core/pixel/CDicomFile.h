@@ -229,9 +229,10 @@ class CDicomFile : public CDicomHeader
     int CalculateMinMaxValues(unsigned char* data, unsigned int size, int& max, int& min, bool& isSigned);
     int CalculateMinMaxValues(short* data, unsigned int size, int& max, int& min, bool& isSigned);
     int CalculateMinMaxValues(int* data, unsigned int size, int& max, int& min, bool& isSigned);
-    // As CalculateMinMaxValues for 16-bit samples, copying them to copyTo (when given) in the same pass.
+    // As CalculateMinMaxValues for 16-bit samples, copying them to copyTo (when given) in the same pass;
+    // with print given, the copy is also fingerprinted on the way, band by band while it is in the cache.
     int CopyWithMinMaxValues(const short* data, short* copyTo, unsigned int size, int& max, int& min,
-                             bool& isSigned);
+                             bool& isSigned, class FrameFingerprint* print = nullptr);
     void CreateWindowValues(unsigned int frame, int max, int min);
     void InsertOverlay(unsigned char* bits, unsigned int size);
     // The file takes the images as its frames; the ones it held and owned are freed unless handed back
@@ -697,6 +698,11 @@ class CDicomFile : public CDicomHeader
     bool AdmitFrames(Codec codec, size_t count);
     // Per slot: the fingerprint of the image as decoded from encapsulated data (0: none recorded).
     std::vector<size_t> m_vImageSums;
+    // While CreateImages makes the images of native frames: per slot, the image made as a byte-for-byte
+    // copy of its stored frame (null for the others), so that the release of the stored samples that
+    // ends the read need not rebuild and compare what it knows to be equal. Empty at any other time.
+    std::vector<const MCImage*> m_vStoredCopies;
+    bool m_bTakingStoredCopies = false;
     // PixelModuleSum when those fingerprints were taken: a header changed since vouches for none.
     size_t m_nPixelModuleSum = 0;
     // The pixel data element's value as ReadPixelData read it, so that one changed since is kept.

@@ -573,7 +573,7 @@ int CDicomFile::CalculateMinMaxValues(short* data, unsigned int size, int& max, 
 }
 
 int CDicomFile::CopyWithMinMaxValues(const short* data, short* copyTo, unsigned int size, int& max, int& min,
-                                     bool& isSigned)
+                                     bool& isSigned, FrameFingerprint* print)
 {
     isSigned = m_nPixelRepresentation > 0;
     max = -268435455;
@@ -582,8 +582,28 @@ int CDicomFile::CopyWithMinMaxValues(const short* data, short* copyTo, unsigned 
     const bool hasPadding = GetPaddingValue(padding);
     const size_t count = data ? size / 2 : 0;
     // The padding value is left out; without one, unsigned data leaves out 65535.
-    SampleRange(reinterpret_cast<const uint16_t*>(data), reinterpret_cast<uint16_t*>(copyTo), count, isSigned,
-                hasPadding || !isSigned, hasPadding ? padding : 65535, min, max);
+    const bool skipping = hasPadding || !isSigned;
+    const int skip = hasPadding ? padding : 65535;
+    if (!print || !copyTo)
+        SampleRange(reinterpret_cast<const uint16_t*>(data), reinterpret_cast<uint16_t*>(copyTo), count,
+                    isSigned, skipping, skip, min, max);
+    else
+    {
+        // Bands small enough to stay in the cache between the copy and the fingerprint.
+        constexpr size_t kBand = size_t(16) << 10;
+        for (size_t at = 0; at < count; at += kBand)
+        {
+            const size_t n = std::min(kBand, count - at);
+            int lo, hi;
+            if (SampleRange(reinterpret_cast<const uint16_t*>(data) + at, reinterpret_cast<uint16_t*>(copyTo) + at,
+                            n, isSigned, skipping, skip, lo, hi))
+            {
+                min = std::min(min, lo);
+                max = std::max(max, hi);
+            }
+            print->Add(reinterpret_cast<const unsigned char*>(copyTo + at), 2 * n);
+        }
+    }
     m_nMinValue = min;
     m_nMaxValue = max;
     return max;
@@ -817,8 +837,28 @@ void CDicomFile::Create16BitFrame(unsigned int frame, const unsigned char* data,
     bool isSigned;
     // Whole 16-bit words are copied and measured in one pass.
     if (m_nBitsAllocated == 16 && m_nBitsStored != 8)
+    {
+        // A stored frame copied as it stands into an image without line padding: the copy is also
+        // fingerprinted on the way, and the image is known to give the stored frame back.
+        const bool storedCopy = m_bTakingStoredCopies && frame < m_vStoredCopies.size() &&
+                                frame < m_vImageSums.size() &&
+                                (uint64_t)image->GetLineWidth() * image->GetHeight() == 2 * n;
+        FrameFingerprint print;
         CopyWithMinMaxValues(reinterpret_cast<const short*>(data), samples, (unsigned int)(2 * n), max, min,
-                             isSigned);
+                             isSigned, storedCopy ? &print : nullptr);
+        if (storedCopy)
+        {
+            MCImage* made = image.get();
+            const size_t sum = ImageSum(made, print.Finish());
+            Finish16BitFrame(frame, std::move(image), min, max, isSigned);
+            if (m_vImages[frame] == made)
+            {
+                m_vImageSums[frame] = sum;
+                m_vStoredCopies[frame] = made;
+            }
+            return;
+        }
+    }
     else
     {
         ShortSamplesInto(data, samples);
@@ -905,12 +945,18 @@ void CDicomFile::CreateDecodedFrame(unsigned int frame, unsigned char* decoded, 
 void CDicomFile::CreateImagesUncompressed(unsigned int width, unsigned int height, char depth)
 {
     const size_t count = std::min<size_t>(IsPreview() ? 1 : (size_t)std::max(m_nFrames, 0), m_vImages.size());
+    // Frames copied whole into their images are fingerprinted on the way; CreateImages takes the others.
+    m_nPixelModuleSum = PixelModuleSum();
+    m_vImageSums.assign(m_vImages.size(), 0);
+    m_vStoredCopies.assign(m_vImages.size(), nullptr);
+    m_bTakingStoredCopies = true;
     RunAsOneTask(
         [&]
         {
             for (size_t i = 0; i < count; ++i)
                 CreateNativeFrame((unsigned int)i, width, height, depth);
         });
+    m_bTakingStoredCopies = false;
 }
 
 bool CDicomFile::CreateImagesDecodedInPlace(Codec codec, unsigned int width, unsigned int height, char depth)
@@ -1211,6 +1257,7 @@ bool CDicomFile::CreateImages()
     m_strDecodeProblem.Empty();
     ForgetRefusals();
     m_vImageSums.clear();
+    m_vStoredCopies.clear();
     const char depth = ImageDepth();
     if (m_bFreeImages)
         for (MCImage* image : m_vImages)
@@ -1287,6 +1334,8 @@ bool CDicomFile::CreateImages()
     {
         const bool reshaped = !IsMPEG() && ((m_dAspectRatio != 1 && m_dAspectRatio != 0) ||
                                             (m_dSpacingRatio != 1 && m_dSpacingRatio != 0));
+        // A reshaped image no longer holds its stored frame as it stands.
+        if (reshaped) m_vStoredCopies.clear();
         if (reshaped || m_vImageSums.empty() || m_vImageSums.size() != m_vImages.size())
             RecordImageSums();
         else
@@ -1309,6 +1358,8 @@ bool CDicomFile::CreateImages()
         }
         if (all && !IsPreview() && !IsMPEG() && !IsDecodableVideo()) ReleaseRebuildablePixelData();
     }
+    // What the images are from here on is up to their users: each release after this one compares.
+    m_vStoredCopies.clear();
     return !m_bFrameDecodeFailed;
 }
 

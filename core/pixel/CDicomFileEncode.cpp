@@ -490,6 +490,13 @@ bool CDicomFile::ImagesGiveStoredSamples()
     const unsigned columns = (unsigned)std::max(m_nColumns, 0), rows = (unsigned)std::max(m_nRows, 0);
     const int frames = m_nFrames;
     bool same = true;
+    // Grey 16-bit images of the frame's size are built back by copying their words as they stand: an
+    // image that the read made as a copy of its stored frame gives it back, and any other is compared
+    // with the stored frame in place rather than through a built copy.
+    const uint64_t frameBytes = 2 * (uint64_t)columns * rows;
+    const bool wordsAsTheyStand = model == ColourModel::Monochrome && m_nBitsAllocated == 16 &&
+                                  m_nBitsStored != 8 && !HasStoredFramesSource() && frameBytes > 0 &&
+                                  frameBytes <= 0xFFFFFFFEull;
     m_nFrames = 1;
     for (int i = 0; same && i < frames; ++i)
     {
@@ -498,6 +505,16 @@ bool CDicomFile::ImagesGiveStoredSamples()
         {
             same = false;
             break;
+        }
+        if (wordsAsTheyStand && image->GetImage() && image->GetImageBitCount() == 16 &&
+            (uint64_t)image->GetLineWidth() * rows == frameBytes)
+        {
+            const unsigned char* frame = stored->GetFrame((unsigned long)i);
+            same = frame && stored->GetFrameSize((unsigned long)i) == frameBytes &&
+                   ((size_t)i < m_vStoredCopies.size() && m_vStoredCopies[(size_t)i] == image
+                        ? true
+                        : memcmp(image->GetImageBits(), frame, (size_t)frameBytes) == 0);
+            continue;
         }
         std::vector<MCImage*> one(1, image);
         CDicomTag7FE0 built(0x7FE0, 0x0010);

@@ -14,7 +14,7 @@ class FrameFingerprint
     static uint64_t Of(const unsigned char* bytes, size_t count);
 
   private:
-    static constexpr size_t kLanes = 16, kBlock = 4 * kLanes;
+    static constexpr size_t kLanes = 64, kBlock = 4 * kLanes;
     uint32_t m_lanes[kLanes];
     unsigned char m_partial[kBlock];
     size_t m_partialBytes = 0;
