@@ -24,8 +24,10 @@ fi
 pellucor=build/mac/viewer/app/pellucor
 tarnwick=build/windows/app/tarnwick
 ostrane="$disc/Ostrane.app/Contents/MacOS/ostrane"
-# The disc viewer finds the DICOMDIR beside its bundle, as on a disc Pellucor burns.
-cp -r build/mac/discviewer/Ostrane.app "$disc/"
+# The disc viewer finds the DICOMDIR beside its bundle, as on a disc Pellucor burns, and carries its
+# libraries as a disc does (the links followed).
+rm -rf "$disc/Ostrane.app"
+cp -rL build/mac/discviewer/Ostrane.app "$disc/"
 case "${1:-pellucor}" in
   tarnwick) viewer=("$tarnwick" "$disc") ;;
   pellucor) viewer=("$pellucor" "$disc/DICOMDIR") ;;

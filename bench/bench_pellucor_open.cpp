@@ -14,10 +14,14 @@
 #include "DatabaseImport.h"
 #include "DatabaseNetLink.h"
 #include "DatabaseSchema.h"
+#include "DicomImage.h"
+#include "FramePaging.h"
 #include "NSApplication.h"
 #include "NetTestSupport.h"
 #include "NSMacTestDriver.h"
 #include "NSUserDefaults.h"
+#include "NSUserOptions.h"
+#include "NSViewFrames.h"
 #include "PellucorBenchApp.h"
 #include "PellucorBenchOpen.h"
 #include "TarnwickDisc.h"
@@ -350,8 +354,55 @@ BENCHMARK(BM_DcmdumpShownDisc)
     ->UseRealTime();
 } // namespace
 
+// The child run the disc viewer's memory benchmark starts: the full viewer in this process on the
+// offscreen platform, as that benchmark runs the disc viewer, on `dicomdir` opened as its command line
+// opens one; its first frame painted, then Next Image through every frame of the series shown, each
+// painted and decoding ahead let finish. Writes "frames peak-open peak-after-every-frame" to `out`.
+int RunPeakChild(int argc, char** argv, const char* dicomdir, const char* out)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    NSApplication::sharedApplication();
+    DicomImage::installImageBridge();
+    NSUserOptions::installFrontEndServices();
+    NSMacTestDriver driver;
+    AppDelegate app;
+    NSApp->setDelegate(&app);
+    app.awakeFromNib();
+    NSUserDefaults::standardUserDefaults().setInteger_forKey(1, QStringLiteral("Client Port"));
+    app.applicationDidFinishLaunching();
+    if (QWidget* window = app.getMainWindow()) window->resize(1280, 900), window->show();
+    app.openCommandLineDICOMDIRs({QString::fromUtf8(dicomdir)});
+    DICOMDocument* document = app.getDocument();
+    DICOMSeries* shown = document ? document->getSeries() : nullptr;
+    CDicomSeries* series = shown ? shown->getDICOMSeries() : nullptr;
+    QWidget* view = app.getFramesView();
+    const auto paint = [&]
+    {
+        if (view) view->repaint();
+        SettleDecodeAhead(series);
+    };
+    paint();
+    const double opened = StatusMiB("self", "VmHWM:");
+    const unsigned long frames = series ? series->GetFrameCount() : 0;
+    for (unsigned long i = 1; i < frames; ++i)
+    {
+        app.onMenuImageViewNextImage(nullptr);
+        paint();
+    }
+    const double stepped = StatusMiB("self", "VmHWM:");
+    std::ofstream(out) << (series && static_cast<unsigned long>(series->GetActiveFrame()) + 1 == frames ? frames : 0) << ' ' << opened
+                       << ' ' << stepped << '\n';
+    app.applicationWillTerminate();
+    NSApp->setDelegate(nullptr);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--peak-child") return RunPeakChild(1, argv, argv[2], argv[3]);
     RunPellucorBenchmarks(argc, argv, [] { PellucorBenchDisc(); }, {false, false});
     PrintBenchRatio(g_seconds, "open", "dcmdump");
     PrintBenchRatio(g_seconds, "import", "dcmqridx");

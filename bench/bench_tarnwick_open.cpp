@@ -1,9 +1,11 @@
 // The viewer in process on the offscreen platform: the first frame on screen after opening a generated
 // 1,000-image disc (beside dcmdump -q reading the same files' headers), and Next Frame through its 1,000
 // frames to the painted tile (beside decoding that frame's file and rendering it with FillUIImage). Then
-// the peak resident memory with a 1,000-image 512 x 512 disc open, beside the disc's pixel bytes and
-// the full viewer's peak on the same disc: each program runs in a process of its own (ours is this
-// program started again with --peak-child), so no other benchmark's memory counts. Last, both viewers'
+// the peak resident memory with a 1,000-image 512 x 512 disc open and after every frame of it was shown
+// (each painted, decoding ahead let finish), beside the disc's pixel bytes and the full viewer's peaks
+// measured the same way: each viewer runs in a process of its own (ours is this program started again
+// with --peak-child, the full viewer its own benchmark's child run), so no other benchmark's memory
+// counts. Last, both viewers'
 // peaks with a DICOMDIR of 50,000 records of small frames open, side by side.
 #include "BenchProcess.h"
 #include "CDicomDoc.h"
@@ -15,6 +17,7 @@
 #include "CMainFrame.h"
 #include "NetTestSupport.h"
 #include "FillUIImage.h"
+#include "FramePaging.h"
 #include "MCImage.h"
 #include "QtConvert.h"
 #include "TarnwickBenchApp.h"
@@ -150,15 +153,6 @@ void BM_Peer_DecodeAndFillUIImage(benchmark::State& state)
 }
 BENCHMARK(BM_Peer_DecodeAndFillUIImage)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
-// A line of /proc/<pid>/status in MiB ("VmHWM:" the peak resident memory, "VmRSS:" the present), or -1.
-double StatusMiB(const std::string& pid, const char* key)
-{
-    std::ifstream in("/proc/" + pid + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
-    return -1;
-}
-
 double MemoryDiscPixelMiB()
 {
     return double(kMemoryBenchImages) * kMemoryBenchSize * kMemoryBenchSize * 2 / (1024.0 * 1024.0);
@@ -178,14 +172,20 @@ int RunPeakChild(int argc, char** argv, const char* disc, const char* out, bool 
     QWidget* pView = app.GetMainFrame()->GetTabView()->GetImageView()->GetWidget();
     app.OpenPath(FromQString(QString::fromUtf8(disc)));
     app.WaitForSeriesThreads();
-    pView->repaint();
-    const double opened = StatusMiB("self", "VmHWM:");
     CDicomSeries* pSeries = pDoc->GetActiveSeries();
+    // Each frame is read as a user reads it: painted, with decoding ahead let finish.
+    const auto paint = [&]
+    {
+        pView->repaint();
+        SettleDecodeAhead(pSeries);
+    };
+    paint();
+    const double opened = StatusMiB("self", "VmHWM:");
     const unsigned long frames = pSeries ? pSeries->GetFrameCount() : 0;
     for (unsigned long i = 1; i < frames && !openOnly; ++i)
     {
         pDoc->NextFrame();
-        pView->repaint();
+        paint();
     }
     const double stepped = StatusMiB("self", "VmHWM:");
     std::ofstream(out) << frames << ' ' << opened << ' ' << stepped << '\n';
@@ -201,13 +201,14 @@ struct ChildPeaks
     double opened = -1, stepped = -1;
 };
 
-ChildPeaks RunPeakChildOn(const std::string& path, bool openOnly = false)
+// `program` empty: this program; else another benchmark with a child run of its own.
+ChildPeaks RunPeakChildOn(const std::string& path, bool openOnly = false, std::string program = {})
 {
     const std::string out = (fs::temp_directory_path() / "qm-bench-tarnwick-peak.txt").string();
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    if (program.empty()) program = fs::read_symlink("/proc/self/exe").string();
     fs::remove(out);
     ChildPeaks peaks;
-    if (RunQuiet({self, openOnly ? "--peak-child-open" : "--peak-child", path, out}) == 0)
+    if (RunQuiet({program, openOnly ? "--peak-child-open" : "--peak-child", path, out}) == 0)
         std::ifstream(out) >> peaks.frames >> peaks.opened >> peaks.stepped;
     return peaks;
 }
@@ -368,12 +369,29 @@ void PellucorPeakRow(benchmark::State& state, const fs::path& disc, const std::s
     }
 }
 
-// The full viewer on the memory benchmarks' disc.
+#ifdef QM_PELLUCOR_BENCH
+// The full viewer on the memory benchmarks' disc, measured as ours is: in a child run of its own
+// benchmark, offscreen, the DICOMDIR opened, then Next Image through every frame, each painted with
+// decoding ahead let finish; its peak open and after every frame.
 void BM_Peer_PellucorPeakMemory(benchmark::State& state)
 {
-    PellucorPeakRow(state, MemoryBenchDisc(), "pellucor");
+    for (auto _ : state)
+    {
+        const ChildPeaks peaks =
+            RunPeakChildOn((MemoryBenchDisc() / "DICOMDIR").string(), false, QM_PELLUCOR_BENCH);
+        if (peaks.frames != kMemoryBenchImages || peaks.opened <= 0 || peaks.stepped <= 0)
+        {
+            state.SkipWithError("the full viewer did not show every frame of the disc");
+            break;
+        }
+        state.counters["open_MiB"] = peaks.opened;
+        state.counters["peak_MiB"] = peaks.stepped;
+        g_peakMiB["pellucor open"] = peaks.opened;
+        g_peakMiB["pellucor"] = peaks.stepped;
+    }
 }
 BENCHMARK(BM_Peer_PellucorPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 // The full viewer on the 50,000-record DICOMDIR.
 void BM_Peer_PellucorPeakMemory_50000RecordDicomdir(benchmark::State& state)
@@ -407,13 +425,13 @@ void PrintPeaks()
                 "(%.2f times the pixels)",
                 kMemoryBenchImages, kMemoryBenchSize, kMemoryBenchSize, pixels, g_peakMiB["tarnwick open"],
                 g_peakMiB["tarnwick"], g_peakMiB["tarnwick"] / pixels);
-    // The full viewer's peak is taken once it reports the open series: ours at the same point is the
-    // like for like; after every frame is shown is ours alone (the decoded frames it keeps in budget).
+    // Both viewers measured the same way: open to open, and after every frame to after every frame.
     if (g_peakMiB.count("pellucor"))
-        std::printf(", pellucor %.0f MiB open (%.2f times the pixels): ratio open to open %.2f (goal 1.50 at "
-                    "most), ours after every frame to pellucor open %.2f",
-                    g_peakMiB["pellucor"], g_peakMiB["pellucor"] / pixels,
-                    g_peakMiB["tarnwick open"] / g_peakMiB["pellucor"],
+        std::printf(", pellucor %.0f MiB open, %.0f MiB after every frame (%.2f times the pixels): ratio open "
+                    "to open %.2f, ours after every frame to pellucor after every frame %.2f (goal 1.50 at "
+                    "most)",
+                    g_peakMiB["pellucor open"], g_peakMiB["pellucor"], g_peakMiB["pellucor"] / pixels,
+                    g_peakMiB["tarnwick open"] / g_peakMiB["pellucor open"],
                     g_peakMiB["tarnwick"] / g_peakMiB["pellucor"]);
     std::printf("\n");
 }

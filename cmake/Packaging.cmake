@@ -63,8 +63,32 @@ if(TARGET ostrane)
   set(_app ${QM_PRIVATE_LIBDIR}/Ostrane.app)
   set(_data share/quillmere/Ostrane.app)
   install(TARGETS ostrane RUNTIME DESTINATION ${_app}/Contents/MacOS)
+  install(FILES ${OSTRANE_BUNDLE}/Contents/MacOS/qt.conf DESTINATION ${_app}/Contents/MacOS)
+  # The libraries, plug-ins and fonts it carries are links to the system's files (a disc being written
+  # gets copies of what they lead to). In /usr they are made relative, as Debian keeps links inside /usr.
+  install(DIRECTORY ${OSTRANE_BUNDLE}/Contents/Frameworks ${OSTRANE_BUNDLE}/Contents/PlugIns
+          DESTINATION ${_app}/Contents)
   install(DIRECTORY ${OSTRANE_BUNDLE}/Contents DESTINATION ${_data} USE_SOURCE_PERMISSIONS
-          PATTERN "MacOS" EXCLUDE)
+          PATTERN "MacOS" EXCLUDE PATTERN "Frameworks" EXCLUDE PATTERN "PlugIns" EXCLUDE)
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      foreach(_folder ${_app}/Contents/Frameworks ${_app}/Contents/PlugIns ${_data}/Contents/Resources/Fonts)
+        file(GLOB_RECURSE _links LIST_DIRECTORIES false \"\$ENV{DESTDIR}/usr/\${_folder}/*\")
+        foreach(_link \${_links})
+          if(IS_SYMLINK \"\${_link}\")
+            file(READ_SYMLINK \"\${_link}\" _to)
+            if(_to MATCHES \"^/usr/\")
+              string(REPLACE \"\$ENV{DESTDIR}\" \"\" _at \"\${_link}\")
+              get_filename_component(_at \"\${_at}\" DIRECTORY)
+              file(RELATIVE_PATH _rel \"\${_at}\" \"\${_to}\")
+              file(REMOVE \"\${_link}\")
+              file(CREATE_LINK \"\${_rel}\" \"\${_link}\" SYMBOLIC)
+            endif()
+          endif()
+        endforeach()
+      endforeach()
+    endif()
+  ")
   qm_relative_link(_to ${_app}/Contents/MacOS ${QM_PRIVATE_LIBDIR}/libmendrel.so)
   qm_install_link(${_app}/Contents/MacOS/libmendrel.so ${_to})
   foreach(item Info.json Resources)
@@ -165,4 +189,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # interfaces, and the opener of help pages and guides (the programs show their own help without it).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-cjk, xdg-utils")
 set(CPACK_STRIP_FILES ON)
+# Installed-Size as dpkg counts it: links at their own size.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebInstalledSize.cmake)
 include(CPack)

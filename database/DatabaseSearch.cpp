@@ -1,6 +1,7 @@
 #include "DatabaseSearch.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace
 {
@@ -86,6 +87,41 @@ std::string Parameter(std::vector<DatabaseSearch::Value>& values, DatabaseSearch
 {
     values.push_back(std::move(value));
     return "?" + std::to_string(values.size());
+}
+
+// Lists up to this length are bound one parameter a text.
+constexpr size_t kShortList = 64;
+
+// The texts as a JSON array of strings, every byte kept: quotes, backslashes and control bytes
+// escaped, the rest as it is.
+CStringA JsonArray(const std::vector<CStringA>& texts)
+{
+    std::string out = "[";
+    for (const CStringA& text : texts)
+    {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (int i = 0; i < text.GetLength(); ++i)
+        {
+            const unsigned char c = (unsigned char)text[i];
+            if (c == '"' || c == '\\')
+            {
+                out += '\\';
+                out += (char)c;
+            }
+            else if (c < 0x20)
+            {
+                char escaped[8];
+                snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            }
+            else
+                out += (char)c;
+        }
+        out += '"';
+    }
+    out += ']';
+    return CStringA(out.c_str(), (int)out.size());
 }
 
 bool IsCodeSeparator(char c)
@@ -258,6 +294,14 @@ bool DatabaseSearch::Compose(const char* columns, std::string& sql, std::vector<
             break;
         case Match::OneOf:
         {
+            // A long list (a peer may name thousands of UIDs) goes as one JSON array, since a
+            // statement takes a bounded number of parameters.
+            if (c.texts.size() > kShortList)
+            {
+                join(column + " IN (SELECT value FROM json_each(" + Parameter(values, JsonArray(c.texts)) +
+                     "))");
+                break;
+            }
             std::string list;
             for (const CStringA& text : c.texts)
                 list += (list.empty() ? "" : ", ") + Parameter(values, text);

@@ -129,7 +129,7 @@ bool UpdateTransferredSeries(MCServiceLog* service, std::vector<CDicomFile*>& fi
     NSSQLServer& server = connection && connection->IsConnected() ? *connection : local;
     if (!server.IsConnected() && !server.Open(DNL_GetImageFolder()))
     {
-        error = "The database is not accesible";
+        error = "The database is not accessible";
         return false;
     }
     server.UpdateTransferredSeries(service, files, studies, folders, error);

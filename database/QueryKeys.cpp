@@ -113,7 +113,15 @@ QueryKeys::QueryKeys(const MCNetFieldArray& identifier)
             // Measured without the padding that makes its length even.
             CStringA value(*key.target);
             value.TrimRight();
-            if (value.GetLength() > kMaxKeyBytes) m_matchNothing = true;
+            const bool uidList = key.group == 0x0020 ? key.element == 0x000D || key.element == 0x000E
+                                                     : key.group == 0x0008 && key.element == 0x0018;
+            if (!uidList && value.GetLength() > kMaxKeyBytes)
+            {
+                m_matchNothing = true;
+                if (m_problem.IsEmpty())
+                    m_problem.Format("the key (%04X,%04X) is longer than %d bytes", key.group, key.element,
+                                     kMaxKeyBytes);
+            }
         }
     }
     if (Trimmed(m_charset).IsEmpty()) m_charset = "ISO_IR 192";
@@ -149,7 +157,7 @@ CStringA QueryKeys::Decoded(const CStringA& bytes, const char* vr)
 {
     if (Trimmed(bytes).IsEmpty()) return CStringA();
     const CStringA text = NSDicomString::getString_ofCodepage(bytes, m_charset, vr);
-    if (text.IsEmpty()) m_matchNothing = true;
+    if (text.IsEmpty()) Undecodable();
     return NSSQLServer::GetValidString(&text);
 }
 
@@ -157,9 +165,41 @@ CStringA QueryKeys::DecodedPattern(const CStringA& bytes, const char* vr)
 {
     if (Trimmed(bytes).IsEmpty()) return CStringA();
     CStringA text = NSDicomString::getString_ofCodepage(bytes, m_charset, vr);
-    if (text.IsEmpty()) m_matchNothing = true;
+    if (text.IsEmpty()) Undecodable();
     text.Trim();
     return text;
+}
+
+void QueryKeys::Undecodable()
+{
+    m_matchNothing = true;
+    if (m_problem.IsEmpty())
+    {
+        CStringA charset(m_charset);
+        charset.Trim();
+        m_problem.Format("a key cannot be read in the character set \"%s\"", charset.GetString());
+    }
+}
+
+CStringA QueryKeys::Unusable(bool forRetrieve) const
+{
+    if (m_level == Level::None)
+    {
+        CStringA level(m_levelValue);
+        level.Trim();
+        CStringA why;
+        if (level.IsEmpty())
+            why = "the identifier has no Query/Retrieve Level";
+        else
+            why.Format("the Query/Retrieve Level \"%s\" is unknown", level.GetString());
+        return why;
+    }
+    if (!m_problem.IsEmpty()) return m_problem;
+    if (forRetrieve && m_level == Level::Series && m_seriesUIDs.empty())
+        return "a SERIES retrieve without Series Instance UIDs";
+    if (forRetrieve && m_level == Level::Image && m_sopUIDs.empty())
+        return "an IMAGE retrieve without SOP Instance UIDs";
+    return CStringA();
 }
 
 DatabaseSearch QueryKeys::PatientSearch(bool exactID) const

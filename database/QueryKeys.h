@@ -20,7 +20,9 @@ class QueryKeys
         Image
     };
 
-    // Keys longer than this match nothing: a cut value would match what the peer did not ask for.
+    // Text keys longer than this cannot be used (no element they match holds so much, and a cut
+    // value would match what the peer did not ask for). UID lists have no such bound: a peer may
+    // name any number of UIDs.
     static constexpr int kMaxKeyBytes = 511;
 
     explicit QueryKeys(const MCNetFieldArray& identifier);
@@ -46,6 +48,11 @@ class QueryKeys
     // Images narrowed by the SOP Instance UID list and, when withNumber, the Instance Number and the
     // Acquisition and Content Times.
     DatabaseSearch ImageSearch(bool withNumber = false) const;
+    // Why the identifier cannot be matched as the peer asked, or empty when it can: no level or an
+    // unknown one, a key too long or not in its character set, and for a retrieve a series or image
+    // level without the UIDs that name what to send. Such a request is answered with an error, never
+    // with an empty success; the searches above match nothing for it.
+    CStringA Unusable(bool forRetrieve) const;
     bool HasSeriesUIDs() const { return !m_seriesUIDs.empty(); }
     bool HasSOPInstanceUIDs() const { return !m_sopUIDs.empty(); }
 
@@ -55,10 +62,12 @@ class QueryKeys
     CStringA Decoded(const CStringA& bytes, const char* vr);
     // The same without the cleaning: "*", "?" and the name's separators stay.
     CStringA DecodedPattern(const CStringA& bytes, const char* vr);
+    void Undecodable();
 
     Level m_level = Level::None;
     CStringA m_levelValue;
     bool m_matchNothing = false;
+    CStringA m_problem; // the first key that cannot be used, for Unusable
     CStringA m_name, m_patientID, m_birthDate, m_sex, m_studyDate, m_institution, m_physician;
     CStringA m_accession, m_studyUIDs, m_modalitiesInStudy;
     CStringA m_studyID, m_studyDescription, m_seriesNumber, m_instanceNumber;

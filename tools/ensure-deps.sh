@@ -25,15 +25,17 @@ RUN_PKGS=(
 
 # Testing and benchmarking: the peers our output is checked against, the fuzzing compiler, the virtual
 # screen and a window manager for it, and the tools the tests call (lintian, appstreamcli, man and the
-# X11 utilities check the installed tree and the package; stress-ng loads the machine to check that
-# the network tests give the same verdict on a busy one).
+# X11 utilities check the installed tree and the package, devscripts' hardening-check its binaries;
+# debootstrap makes the bare Debian root the disc test starts a disc's viewer in, see
+# tools/make-bare-root.sh; stress-ng loads the machine to check that the network tests give the same
+# verdict on a busy one).
 TEST_PKGS=(
   clang googletest libgtest-dev libbenchmark-dev
   libdcmtk-dev libgdcm-tools dcmtk dicom3tools
   python3-pydicom python3-numpy python3-scipy python3-cryptography python3-pil python3-skimage
   libtiff-tools imagemagick libopenjp2-tools graphviz sqlite3 gettext linux-perf locales
   xvfb openbox unrtf xclip poppler-utils ffmpeg xorriso desktop-file-utils python3-vtk9
-  lintian appstream man-db x11-utils stress-ng
+  lintian appstream man-db x11-utils stress-ng devscripts debootstrap
 )
 
 case "$SET" in

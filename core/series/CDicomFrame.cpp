@@ -341,6 +341,8 @@ void CDicomFrame::DiscardImage()
         FreeImage(own);
     }
     m_pImage = nullptr;
+    // The pixels read for the image go with it; the next decode reads them again.
+    m_pDicomFile->ReleaseDeferredPixelData();
 }
 
 MCImage* CDicomFrame::Get24BitImage(unsigned int frame)
@@ -420,9 +422,11 @@ bool CDicomFrame::CreateUIImage(bool)
 {
     if (m_pUIImage) return true;
     // An image the frame holds apart from its file's (a filter, resize or undo step made it) is what the
-    // frame shows: it goes to the bitmap as it is, not the file's rendering of its stored pixels.
-    if (m_pImage && m_pDicomFile && !m_bCreateSingleImage &&
-        m_pImage != m_pDicomFile->GetImage((unsigned)m_nFrameNumber))
+    // frame shows: it goes to the bitmap as it is, not the file's rendering of its stored pixels. So does
+    // the image a single-image frame took from its file: it carries the frame's palette and window, and
+    // asking the file again would decode the frame a second time, pixels read anew and kept.
+    if (m_pImage && m_pDicomFile &&
+        (m_bCreateSingleImage || m_pImage != m_pDicomFile->GetImage((unsigned)m_nFrameNumber)))
     {
         m_pUIImage =
             FillProcessedUIImage(m_pDicomFile, m_pImage, (unsigned long)m_nFrameNumber, GetViewOverlays(),

@@ -3,6 +3,7 @@
 #include "CDicom.h"
 #include "FolderCopy.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <sys/stat.h>
@@ -229,7 +230,11 @@ void DNL_SetMaxAssociations(int count)
 int DNL_GetMaxAssociationsPerPeer()
 {
     const int stored = g_nMaxAssociationsPerPeer;
-    return stored > 0 ? stored : (3 * DNL_GetMaxAssociations() + 3) / 4;
+    if (stored > 0) return stored;
+    // Three quarters, rounded up, yet always one fewer than the maximum, so that a second address
+    // is served whatever one address holds; a maximum of one has nothing to share.
+    const int maximum = DNL_GetMaxAssociations();
+    return maximum < 2 ? 1 : std::min((3 * maximum + 3) / 4, maximum - 1);
 }
 void DNL_SetMaxAssociationsPerPeer(int count)
 {

@@ -80,8 +80,9 @@ void DNL_SetAcceptCompressed(bool accept);
 int DNL_GetMaxAssociations();
 void DNL_SetMaxAssociations(int count);
 // The most associations served at once for one peer address. 0 (the default) means three quarters
-// of DNL_GetMaxAssociations, rounded up: one busy sender is served in parallel, yet one host never
-// holds every association.
+// of DNL_GetMaxAssociations, rounded up, and at most one fewer than it: one busy sender is served in
+// parallel, yet one host never holds every association (with a maximum of 1 the one association is
+// anyone's).
 int DNL_GetMaxAssociationsPerPeer();
 void DNL_SetMaxAssociationsPerPeer(int count);
 // How long, in seconds, a new connection may take to send its whole A-ASSOCIATE-RQ (10); a
@@ -89,8 +90,9 @@ void DNL_SetMaxAssociationsPerPeer(int count);
 // count as 1.
 int DNL_GetAssociationRequestTimeOut();
 void DNL_SetAssociationRequestTimeOut(int seconds);
-// The most bytes the finished transcripts of one log folder take (200 MB); beyond it the oldest go,
-// as they do beyond the kept number of files. 0 keeps the default.
+// The most bytes the transcripts and dumps of the whole log folder take, every day of it (200 MB);
+// beyond it the oldest days' files go first, then the oldest of the day being written. 0 keeps the
+// default.
 uint64_t DNL_GetLogFolderByteLimit();
 void DNL_SetLogFolderByteLimit(uint64_t bytes);
 // Whether the provider serves query and retrieve to any peer (off: only to a known node, the

@@ -76,6 +76,71 @@ const char* const kMoreStorage[] = {
     "1.2.840.10008.5.1.4.1.1.128.1",    // Legacy Converted Enhanced PET Image Storage
     "1.2.840.10008.5.1.4.1.1.130",      // Enhanced PET Image Storage
     "1.2.840.10008.5.1.4.1.1.131",      // Basic Structured Display Storage
+    // The rest of the current standard's storage classes: with them the list holds more than one
+    // association can offer, and a C-GET takes what one association could not on a further one.
+    "1.2.840.10008.5.1.4.1.1.104.4",    // Encapsulated OBJ Storage
+    "1.2.840.10008.5.1.4.1.1.104.5",    // Encapsulated MTL Storage
+    "1.2.840.10008.5.1.4.1.1.11.10",    // Segmented Volume Rendering Volumetric Presentation State Storage
+    "1.2.840.10008.5.1.4.1.1.11.11",    // Multiple Volume Rendering Volumetric Presentation State Storage
+    "1.2.840.10008.5.1.4.1.1.11.6",     // Grayscale Planar MPR Volumetric Presentation State Storage
+    "1.2.840.10008.5.1.4.1.1.11.7",     // Compositing Planar MPR Volumetric Presentation State Storage
+    "1.2.840.10008.5.1.4.1.1.11.8",     // Advanced Blending Presentation State Storage
+    "1.2.840.10008.5.1.4.1.1.11.9",     // Volume Rendering Volumetric Presentation State Storage
+    "1.2.840.10008.5.1.4.1.1.200.1",    // CT Defined Procedure Protocol Storage
+    "1.2.840.10008.5.1.4.1.1.200.2",    // CT Performed Procedure Protocol Storage
+    "1.2.840.10008.5.1.4.1.1.200.3",    // Protocol Approval Storage
+    "1.2.840.10008.5.1.4.1.1.200.7",    // XA Defined Procedure Protocol Storage
+    "1.2.840.10008.5.1.4.1.1.200.8",    // XA Performed Procedure Protocol Storage
+    "1.2.840.10008.5.1.4.1.1.481.10",   // RT Physician Intent Storage
+    "1.2.840.10008.5.1.4.1.1.481.11",   // RT Segment Annotation Storage
+    "1.2.840.10008.5.1.4.1.1.481.12",   // RT Radiation Set Storage
+    "1.2.840.10008.5.1.4.1.1.481.13",   // C-Arm Photon-Electron Radiation Storage
+    "1.2.840.10008.5.1.4.1.1.481.14",   // Tomotherapeutic Radiation Storage
+    "1.2.840.10008.5.1.4.1.1.481.15",   // Robotic-Arm Radiation Storage
+    "1.2.840.10008.5.1.4.1.1.481.16",   // RT Radiation Record Set Storage
+    "1.2.840.10008.5.1.4.1.1.481.17",   // RT Radiation Salvage Record Storage
+    "1.2.840.10008.5.1.4.1.1.481.18",   // Tomotherapeutic Radiation Record Storage
+    "1.2.840.10008.5.1.4.1.1.481.19",   // C-Arm Photon-Electron Radiation Record Storage
+    "1.2.840.10008.5.1.4.1.1.481.20",   // Robotic Radiation Record Storage
+    "1.2.840.10008.5.1.4.1.1.481.21",   // RT Radiation Set Delivery Instruction Storage
+    "1.2.840.10008.5.1.4.1.1.481.22",   // RT Treatment Preparation Storage
+    "1.2.840.10008.5.1.4.1.1.501.1",    // DICOS CT Image Storage
+    "1.2.840.10008.5.1.4.1.1.501.2.1",  // DICOS Digital X-Ray Image Storage - For Presentation
+    "1.2.840.10008.5.1.4.1.1.501.2.2",  // DICOS Digital X-Ray Image Storage - For Processing
+    "1.2.840.10008.5.1.4.1.1.501.3",    // DICOS Threat Detection Report Storage
+    "1.2.840.10008.5.1.4.1.1.501.4",    // DICOS 2D AIT Storage
+    "1.2.840.10008.5.1.4.1.1.501.5",    // DICOS 3D AIT Storage
+    "1.2.840.10008.5.1.4.1.1.501.6",    // DICOS Quadrupole Resonance (QR) Storage
+    "1.2.840.10008.5.1.4.1.1.601.1",    // Eddy Current Image Storage
+    "1.2.840.10008.5.1.4.1.1.601.2",    // Eddy Current Multi-frame Image Storage
+    "1.2.840.10008.5.1.4.1.1.66.6",     // Tractography Results Storage
+    "1.2.840.10008.5.1.4.1.1.68.1",     // Surface Scan Mesh Storage
+    "1.2.840.10008.5.1.4.1.1.68.2",     // Surface Scan Point Cloud Storage
+    "1.2.840.10008.5.1.4.1.1.77.1.5.5", // Wide Field Ophthalmic Photography Stereographic Projection Image Storage
+    "1.2.840.10008.5.1.4.1.1.77.1.5.6", // Wide Field Ophthalmic Photography 3D Coordinates Image Storage
+    "1.2.840.10008.5.1.4.1.1.77.1.5.7", // Ophthalmic Optical Coherence Tomography En Face Image Storage
+    "1.2.840.10008.5.1.4.1.1.77.1.5.8", // Ophthalmic Optical Coherence Tomography B-scan Volume Analysis Storage
+    "1.2.840.10008.5.1.4.1.1.77.1.7",   // Dermoscopic Photography Image Storage
+    "1.2.840.10008.5.1.4.1.1.78.1",     // Lensometry Measurements Storage
+    "1.2.840.10008.5.1.4.1.1.78.2",     // Autorefraction Measurements Storage
+    "1.2.840.10008.5.1.4.1.1.78.3",     // Keratometry Measurements Storage
+    "1.2.840.10008.5.1.4.1.1.78.4",     // Subjective Refraction Measurements Storage
+    "1.2.840.10008.5.1.4.1.1.78.5",     // Visual Acuity Measurements Storage
+    "1.2.840.10008.5.1.4.1.1.78.6",     // Spectacle Prescription Report Storage
+    "1.2.840.10008.5.1.4.1.1.78.7",     // Ophthalmic Axial Measurements Storage
+    "1.2.840.10008.5.1.4.1.1.78.8",     // Intraocular Lens Calculations Storage
+    "1.2.840.10008.5.1.4.1.1.79.1",     // Macular Grid Thickness and Volume Report Storage
+    "1.2.840.10008.5.1.4.1.1.80.1",     // Ophthalmic Visual Field Static Perimetry Measurements Storage
+    "1.2.840.10008.5.1.4.1.1.81.1",     // Ophthalmic Thickness Map Storage
+    "1.2.840.10008.5.1.4.1.1.82.1",     // Corneal Topography Map Storage
+    "1.2.840.10008.5.1.4.1.1.9.6.2",    // Multi-channel Respiratory Waveform Storage
+    "1.2.840.10008.5.1.4.1.1.9.7.1",    // Routine Scalp Electroencephalogram Waveform Storage
+    "1.2.840.10008.5.1.4.1.1.9.7.2",    // Electromyogram Waveform Storage
+    "1.2.840.10008.5.1.4.1.1.9.7.3",    // Electrooculogram Waveform Storage
+    "1.2.840.10008.5.1.4.1.1.9.7.4",    // Sleep Electroencephalogram Waveform Storage
+    "1.2.840.10008.5.1.4.1.1.9.8.1",    // Body Position Waveform Storage
+    "1.2.840.10008.5.1.4.1.1.90.1",     // Content Assessment Results Storage
+    "1.2.840.10008.5.1.4.1.1.91.1",     // Microscopy Bulk Simple Annotations Storage
 };
 
 template <size_t N> bool In(const CStringA& uid, const char* const (&list)[N])

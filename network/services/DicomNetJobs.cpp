@@ -252,9 +252,9 @@ void DNL_GetAllNetJobsNoBlock(std::vector<MCNetJob*>*& queue)
     queue = &Jobs();
 }
 
-bool DNL_RequestCEcho(CStringA peerAETitle, CStringA host, unsigned int port, bool tls)
+bool DNL_RequestCEcho(CStringA peerAETitle, CStringA host, unsigned int port, bool tls, CStringA* failure)
 {
-    return MCEchoSCU::RequestCEcho(peerAETitle, host, port, tls);
+    return MCEchoSCU::RequestCEcho(peerAETitle, host, port, tls, failure);
 }
 
 bool DNL_RequestCFind(CStringA peerAETitle, CStringA host, unsigned int port, bool tls, CStringA level,

@@ -80,7 +80,10 @@ void DNL_DeleteAllNetJobs();
 void DNL_GetAllNetJobsNoBlock(std::vector<MCNetJob*>*& queue);
 
 // ---- requests on the caller's thread ----
-bool DNL_RequestCEcho(CStringA peerAETitle, CStringA host, unsigned int port, bool tls);
+// failure, when given, receives why a failed echo failed (refused, no route, no answer, rejected
+// with its reason ...).
+bool DNL_RequestCEcho(CStringA peerAETitle, CStringA host, unsigned int port, bool tls,
+                      CStringA* failure = nullptr);
 // A query of the level (PATIENT goes to Patient Root, WORKLIST to the worklist model, the rest to
 // Study Root); results get one identifier per match. False on any failure, a failure status too.
 bool DNL_RequestCFind(CStringA peerAETitle, CStringA host, unsigned int port, bool tls, CStringA level,

@@ -67,16 +67,17 @@ bool MCEchoSCU::GetCEchoResponse()
                        });
 }
 
-bool MCEchoSCU::RequestCEcho(CStringA peerAETitle, CStringA host, unsigned int port, bool tls)
+bool MCEchoSCU::RequestCEcho(CStringA peerAETitle, CStringA host, unsigned int port, bool tls, CStringA* failure)
 {
     MCPresentationContext verification;
     verification.m_nID = 1;
     verification.m_strAbstractSyntax = "1.2.840.10008.1.1";
     verification.m_vTransferSyntaxes = {"1.2.840.10008.1.2"};
     MCEchoSCU echo(peerAETitle, tls);
-    if (!echo.Connect(host, port, 3)) return false;
-    const bool ok = echo.RequestCEcho({verification});
+    bool ok = echo.Connect(host, port, 3) && echo.RequestCEcho({verification});
     echo.Close();
+    if (!ok && failure)
+        *failure = echo.GetFailure().IsEmpty() ? CStringA("the peer did not answer the echo") : echo.GetFailure();
     return ok;
 }
 

@@ -18,7 +18,9 @@ class MCEchoSCU : public MCServiceCU
 
     // One complete echo on the Verification context in Implicit VR Little Endian, with a
     // 3-second time-out; false when the connection fails.
-    static bool RequestCEcho(CStringA peerAETitle, CStringA host, unsigned int port, bool tls);
+    // failure, when given, receives the service's GetFailure when the echo failed.
+    static bool RequestCEcho(CStringA peerAETitle, CStringA host, unsigned int port, bool tls,
+                             CStringA* failure = nullptr);
 };
 
 // The record of the echo's thread form.

@@ -50,15 +50,48 @@ bool MCGetSCU::IsGetSyntax(const CStringA& uid)
     return uid == kStudyRootGet || uid == kPatientRootGet;
 }
 
-std::vector<MCPresentationContext> MCGetSCU::GetContexts(bool patientRoot,
-                                                         const std::vector<CStringA>& sopClasses)
+namespace
 {
-    std::vector<MCPresentationContext> contexts;
+MCPresentationContext GetContext(bool patientRoot)
+{
     MCPresentationContext get;
     get.m_nID = 1;
     get.m_strAbstractSyntax = patientRoot ? kPatientRootGet : kStudyRootGet;
     get.m_vTransferSyntaxes = {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2"};
-    contexts.push_back(get);
+    return get;
+}
+
+// A storage context with the SCP role, numbered after the contexts before it.
+void AddStorageContext(std::vector<MCPresentationContext>& contexts, const CStringA& uid)
+{
+    MCPresentationContext c;
+    c.m_nID = (unsigned char)(2 * contexts.size() + 1);
+    c.m_strAbstractSyntax = uid;
+    c.m_vTransferSyntaxes = MCNetAAssociate::ReadableTransferSyntaxes();
+    c.m_bHasRole = true;
+    c.m_nSCURole = 0;
+    c.m_nSCPRole = 1;
+    contexts.push_back(c);
+}
+} // namespace
+
+std::vector<MCPresentationContext> MCGetSCU::GetFurtherContexts(bool patientRoot, std::vector<CStringA>& offered)
+{
+    std::vector<MCPresentationContext> contexts = {GetContext(patientRoot)};
+    for (const CStringA& uid : MCNetAAssociate::StorageClasses())
+    {
+        if (contexts.size() >= kMaxContexts) break;
+        if (std::find(offered.begin(), offered.end(), uid) != offered.end()) continue;
+        AddStorageContext(contexts, uid);
+        offered.push_back(uid);
+    }
+    return contexts;
+}
+
+std::vector<MCPresentationContext> MCGetSCU::GetContexts(bool patientRoot,
+                                                         const std::vector<CStringA>& sopClasses)
+{
+    std::vector<MCPresentationContext> contexts = {GetContext(patientRoot)};
     // The objects come back on this association: the node offers to take the SCP role for each
     // storage class, the classes a query said the study holds first, then every other class it
     // files while the 128 contexts of an association last.
@@ -72,18 +105,10 @@ std::vector<MCPresentationContext> MCGetSCU::GetContexts(bool patientRoot,
     }
     for (const CStringA& uid : MCNetAAssociate::StorageClasses())
         if (std::find(classes.begin(), classes.end(), uid) == classes.end()) classes.push_back(uid);
-    const std::vector<CStringA> syntaxes = MCNetAAssociate::ReadableTransferSyntaxes();
     for (const CStringA& uid : classes)
     {
         if (contexts.size() >= kMaxContexts) break;
-        MCPresentationContext c;
-        c.m_nID = (unsigned char)(2 * contexts.size() + 1);
-        c.m_strAbstractSyntax = uid;
-        c.m_vTransferSyntaxes = syntaxes;
-        c.m_bHasRole = true;
-        c.m_nSCURole = 0;
-        c.m_nSCPRole = 1;
-        contexts.push_back(c);
+        AddStorageContext(contexts, uid);
     }
     return contexts;
 }
@@ -192,8 +217,21 @@ bool MCGetSCU::GetCGetResponse()
                 const Handled handled =
                     RetrieveStatus("C-GET", status, m_nCompleted, m_nRemaining, m_nFinalStatus);
                 if (handled != Handled::Done) return handled;
-                AddDetailLine("All files were received");
-                AppendLogMessage("#  All files were received\r\n\r\n");
+                // The summary says what the counts say: a warning status or a failed object is no
+                // complete retrieve.
+                if (status == kSuccess && m_nFailed == 0 && m_nWriteFailures == 0)
+                {
+                    AddDetailLine("All files were received");
+                    AppendLogMessage("#  All files were received\r\n\r\n");
+                }
+                else
+                {
+                    line.Format("#  Not all files were received: %u completed, %u failed, %u with warnings, "
+                                "%u not filed (final status %04XH)\r\n\r\n",
+                                m_nCompleted, m_nFailed, m_nWarning, m_nWriteFailures, status);
+                    AppendLogMessage(line);
+                    AddDetailLine("Not all files were received");
+                }
                 return Handled::Done;
             }
             if (field != 0x0001)
@@ -296,17 +334,67 @@ bool MCGetSCU::UpdateDatabase()
 
 bool MCGetSCU::RequestCGet(MCNetJob& job, bool report)
 {
-    MCGetSCU get(job.m_strPeerAETitle, job.m_bTLS);
-    bool ok = false;
-    if (get.Connect(job.m_strHost, job.m_nPort))
+    std::vector<MCPresentationContext> contexts = job.m_vContexts.empty() ? GetContexts() : job.m_vContexts;
+    bool patientRoot = false;
+    std::vector<CStringA> offered;
+    for (const MCPresentationContext& c : contexts)
+        if (IsGetSyntax(c.m_strAbstractSyntax))
+            patientRoot = c.m_strAbstractSyntax == kPatientRootGet;
+        else
+            offered.push_back(c.m_strAbstractSyntax);
+    // One association after another, each with its own transcript and record; the results are
+    // settled once the last has ended.
+    std::vector<std::unique_ptr<MCGetSCU>> passes;
+    bool ok = false, whole = true;
+    unsigned int expected = 0, filed = 0;
+    for (;;)
     {
-        get.SetConnectionStatus("Connected");
+        passes.push_back(std::make_unique<MCGetSCU>(job.m_strPeerAETitle, job.m_bTLS));
+        MCGetSCU& get = *passes.back();
+        bool passOk = false;
+        if (get.Connect(job.m_strHost, job.m_nPort))
+        {
+            get.SetConnectionStatus("Connected");
+            MCServicePool::UpdateServiceData(&get);
+            passOk = get.RequestCGet(contexts, job.m_Query);
+            // What arrived is on file even when the retrieve failed: the application sees it too.
+            if (report) get.UpdateDatabase();
+        }
         MCServicePool::UpdateServiceData(&get);
-        ok = get.RequestCGet(job.m_vContexts.empty() ? GetContexts() : job.m_vContexts, job.m_Query);
-        // What arrived is on file even when the retrieve failed: the application sees it too.
-        if (report) get.UpdateDatabase();
+        const bool answered = get.GetResponseCount() > 0 && get.GetFinalStatus() != 0xFFFF;
+        if (passes.size() == 1)
+        {
+            ok = passOk;
+            expected = get.GetCompleted() + get.GetFailed() + get.GetWarning();
+        }
+        filed += (unsigned int)get.GetFileDataCount();
+        whole = whole && answered && get.GetWriteFailures() == 0;
+        // A further association helps only objects that failed for want of a context: the peer
+        // answered, counted failures, and this side filed all it was sent.
+        const unsigned short status = get.GetFinalStatus();
+        const bool subOperationsFailed = status == 0xB000 || status == 0xA702 || status == 0x0000;
+        if (passOk || !answered || get.GetFailed() == 0 || get.GetWriteFailures() != 0 || !subOperationsFailed ||
+            filed >= expected)
+            break;
+        contexts = GetFurtherContexts(patientRoot, offered);
+        if (contexts.size() <= 1) break;
+        get.AppendLogMessage("#  Objects of classes this association could not offer are asked for on a further "
+                             "association\r\n\r\n");
     }
-    MCServicePool::UpdateServiceData(&get);
-    MCServicePool::RemoveService(&get);
+    if (passes.size() > 1)
+    {
+        ok = whole && filed >= expected;
+        CStringA line;
+        line.Format("#  The retrieve took %u associations: %u of %u objects received and filed\r\n",
+                    (unsigned)passes.size(), filed, expected);
+        for (const std::unique_ptr<MCGetSCU>& get : passes)
+        {
+            get->AppendLogMessage(line);
+            get->SetServiceResult(ok ? "Succeeded" : "Failed");
+            MCServicePool::UpdateServiceData(get.get());
+        }
+    }
+    for (const std::unique_ptr<MCGetSCU>& get : passes)
+        MCServicePool::RemoveService(get.get());
     return ok;
 }

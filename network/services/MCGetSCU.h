@@ -40,18 +40,28 @@ class MCGetSCU : public MCServiceCU
     std::vector<CDicomFile*>& GetFileDataArray() { return m_vcFileData; }
 
     // The job's retrieve on a new connection, published and removed from the pool at the end;
-    // the retrieved series are reported (UpdateDatabase) only when report is set.
+    // the retrieved series are reported (UpdateDatabase) only when report is set. An association
+    // offers at most 127 storage classes: when sub-operations failed and classes remain that the
+    // association did not offer, the same request goes out again on a further association offering
+    // them, until every object arrived or no class is left. The retrieve succeeds when all the
+    // objects the first answer counted arrived and were filed.
     static bool RequestCGet(MCNetJob& job, bool report = false);
     // The C-GET context (id 1; Patient Root when patientRoot, else Study Root) and a storage context
     // with the SCP role (ids 3, 5, ...) for each of sopClasses (the classes a query found in the
     // study) and then every other storage class this node files, within 128 contexts.
     static std::vector<MCPresentationContext> GetContexts(bool patientRoot = false,
                                                           const std::vector<CStringA>& sopClasses = {});
+    // The contexts of a further association: the C-GET context and the storage classes not in
+    // offered (in the order of GetContexts), within 128 contexts; the classes taken are added to
+    // offered. Only the C-GET context when none is left.
+    static std::vector<MCPresentationContext> GetFurtherContexts(bool patientRoot, std::vector<CStringA>& offered);
     // A Study or Patient Root C-GET abstract syntax.
     static bool IsGetSyntax(const CStringA& uid);
 
     unsigned int GetCompleted() const { return m_nCompleted; }
     unsigned int GetFailed() const { return m_nFailed; }
+    unsigned int GetWarning() const { return m_nWarning; }
+    unsigned short GetFinalStatus() const { return m_nFinalStatus; }
     unsigned int GetRemaining() const { return m_nRemaining; }
     unsigned int GetResponseCount() const { return m_nResponseCount; }
     unsigned int GetWriteFailures() const { return m_nWriteFailures; }

@@ -17,6 +17,8 @@ class MCRetrieveProgress
     static constexpr unsigned short kCancelled = 0xFE00;
     static constexpr unsigned short kUnknownDestination = 0xA801;
     static constexpr unsigned short kUnableToProcess = 0xC000;
+    // The identifier names nothing the node can match (no level, a key it cannot use).
+    static constexpr unsigned short kIdentifierDoesNotMatch = 0xA900;
 
     explicit MCRetrieveProgress(unsigned int total) : m_nTotal(total) {}
 

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,38 +68,145 @@ CStringA WithoutCR(const CStringA& text)
     return out;
 }
 
-// Keeps the newest finished transcripts of a day folder, as many files and as many bytes as are
-// kept: one association's transcript can be megabytes, so the count alone does not bound the folder.
-// Their names start with the time and the service ID, so that name order is the order they were made in.
-void PruneLogFolder(const CStringA& folder)
+bool IsFinishedTranscript(const std::string& name)
 {
-    DIR* dir = opendir(folder);
-    if (!dir) return;
-    const std::string prefix = folder.GetString();
-    std::vector<std::pair<std::string, uint64_t>> finished;
-    uint64_t total = 0;
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0 && name.find(") - ") != std::string::npos;
+}
+
+bool IsDump(const std::string& name)
+{
+    return name.size() > 5 && name.compare(name.size() - 5, 5, ".dump") == 0;
+}
+
+// The regular files of a folder that `keep` selects, with their sizes, in name order.
+template <class Keep>
+std::vector<std::pair<std::string, uint64_t>> FilesIn(const std::string& folder, Keep keep)
+{
+    std::vector<std::pair<std::string, uint64_t>> files;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return files;
     while (const dirent* entry = readdir(dir))
     {
         const std::string name = entry->d_name;
         struct stat st;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
-            name.find(") - ") != std::string::npos && lstat((prefix + name).c_str(), &st) == 0 &&
-            S_ISREG(st.st_mode))
-        {
-            finished.emplace_back(name, (uint64_t)st.st_size);
-            total += (uint64_t)st.st_size;
-        }
+        if (keep(name) && lstat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            files.emplace_back(name, (uint64_t)st.st_size);
     }
     closedir(dir);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The subfolders of a folder whose names have `digits` leading digits (years, "01 - January",
+// days), in name order, which is the order of the dates.
+std::vector<std::string> DateFolders(const std::string& folder, size_t digits)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        bool dated = name.size() >= digits;
+        for (size_t i = 0; dated && i < digits; ++i)
+            dated = name[i] >= '0' && name[i] <= '9';
+        struct stat st;
+        if (dated && lstat((folder + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            names.push_back(folder + name + "/");
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Transcripts and dumps of the days before the one being written: what they take, counted once a day
+// (they change only as they are pruned here), and the day folders, oldest first.
+struct OlderDays
+{
+    std::string application, today;
+    std::vector<std::string> days;
+    uint64_t bytes = 0;
+};
+
+std::mutex g_pruneMutex;
+OlderDays g_olderDays;
+
+bool IsOlderDayFile(const std::string& name)
+{
+    return IsFinishedTranscript(name) || IsDump(name);
+}
+
+void CountOlderDays(const std::string& application, const std::string& today)
+{
+    g_olderDays = OlderDays{application, today, {}, 0};
+    for (const std::string& year : DateFolders(application, 4))
+        for (const std::string& month : DateFolders(year, 2))
+            for (const std::string& day : DateFolders(month, 2))
+            {
+                if (day == today) continue;
+                g_olderDays.days.push_back(day);
+                for (const auto& file : FilesIn(day, IsOlderDayFile))
+                    g_olderDays.bytes += file.second;
+            }
+}
+
+// Removes a day folder once it is empty, and its month and year folders once they are.
+void RemoveEmptyFolders(std::string folder)
+{
+    for (int level = 0; level < 3 && !folder.empty(); ++level)
+    {
+        if (rmdir(folder.c_str()) != 0) return;
+        folder.pop_back();
+        folder.erase(folder.rfind('/') + 1);
+    }
+}
+
+// Keeps the application's transcript folder (every day of it) within the byte bound and each day
+// folder within the count of finished transcripts kept: the oldest days' files go first, then the
+// oldest of the day being written. One association's transcript can be megabytes, so the count alone
+// does not bound a day. Names start with the time and the service ID, so name order is the order
+// they were made in.
+void PruneLogFolder(const CStringA& dayFolder)
+{
+    std::lock_guard lock(g_pruneMutex);
+    const std::string today = dayFolder.GetString();
+    // The day folder is APPLICATION/YYYY/MM - Month/DD/.
+    std::string application = today;
+    for (int level = 0; level < 3 && application.size() > 1; ++level)
+    {
+        application.pop_back();
+        application.erase(application.rfind('/') + 1);
+    }
+    if (g_olderDays.application != application || g_olderDays.today != today) CountOlderDays(application, today);
+
+    const auto finished = FilesIn(today, IsFinishedTranscript);
+    uint64_t todayBytes = 0;
+    for (const auto& file : finished)
+        todayBytes += file.second;
     const uint64_t limit = DNL_GetLogFolderByteLimit();
-    if (finished.size() <= MCService::kLogFilesKept && total <= limit) return;
-    std::sort(finished.begin(), finished.end());
+    // One that cannot go still counts as gone: the newer ones are not removed in its place.
+    while (g_olderDays.bytes + todayBytes > limit && !g_olderDays.days.empty())
+    {
+        const std::string oldest = g_olderDays.days.front();
+        for (const auto& [name, size] : FilesIn(oldest, IsOlderDayFile))
+        {
+            if (g_olderDays.bytes + todayBytes <= limit) break;
+            unlink((oldest + name).c_str());
+            g_olderDays.bytes -= std::min(g_olderDays.bytes, size);
+        }
+        if (g_olderDays.bytes + todayBytes <= limit) break;
+        // Nothing of it is left to count.
+        RemoveEmptyFolders(oldest);
+        g_olderDays.days.erase(g_olderDays.days.begin());
+        if (g_olderDays.days.empty()) g_olderDays.bytes = 0;
+    }
+    const uint64_t todayLimit = limit - std::min(limit, g_olderDays.bytes);
+    if (finished.size() <= MCService::kLogFilesKept && todayBytes <= todayLimit) return;
     for (size_t i = 0; i < finished.size(); ++i)
     {
-        if (finished.size() - i <= MCService::kLogFilesKept && total <= limit) break;
-        // One that cannot go still counts as gone: the newer ones are not removed in its place.
-        unlink((prefix + finished[i].first).c_str());
-        total -= finished[i].second;
+        if (finished.size() - i <= MCService::kLogFilesKept && todayBytes <= todayLimit) break;
+        unlink((today + finished[i].first).c_str());
+        todayBytes -= finished[i].second;
     }
 }
 

@@ -6,8 +6,10 @@
 #include "DicomNetLib.h"
 #include "MCNetCEchoSCP.h"
 #include "MCNetCFindSCP.h"
+#include "MCRetrieveProgress.h"
 #include "MCServicePool.h"
 #include "NSSQLServer.h"
+#include "QueryKeys.h"
 #include "PlatformShims.h"
 
 #include <arpa/inet.h>
@@ -588,8 +590,8 @@ bool MCServiceCP::SendAAssociateAC(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& 
         SetServiceResult("Rejected");
         return false;
     }
-    // Storage and verification are open to every peer; query and retrieve only to known nodes
-    // unless the setting opens them.
+    // Storage and verification are open to every peer; query and retrieve only to the nodes of the
+    // node list, each calling with its own AE title from its own address.
     const bool queriesOpen = DNL_GetOpenQueryRetrieve() ||
                              IsKnownPeer(m_associationData.m_strCallingAETitle, m_strPeerAddress, m_bOverTLS);
     // Objects a C-GET sends back go out in the syntax chosen here: lossy coding only when the
@@ -622,11 +624,24 @@ bool MCServiceCP::SendAAssociateAC(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& 
         anyAccepted = anyAccepted || result == MCNetAAssociate::kAcceptance;
         results.push_back(result);
     }
+    if (refusedForPeer)
+    {
+        // Said in the transcript, whether the rest of the association goes on or not, with what
+        // lets the peer in.
+        CStringA line;
+        line.Format("    - Query and retrieve were refused: AE Title \"%s\" at %s%s is not a node of the "
+                    "node list. Echo and storage are open to every peer; query and retrieve only to the "
+                    "nodes of Network Setup's Remote DICOM Nodes, each by its AE title and IP address (over "
+                    "TLS when its TLS box is ticked).\r\n\r\n",
+                    m_associationData.m_strCallingAETitle.GetString(), m_strPeerAddress.GetString(),
+                    m_bOverTLS ? " over TLS" : "");
+        AppendLogMessage(line);
+    }
     if (!anyAccepted)
     {
         // Nothing this node would serve: a reject, saying why when the peer was the reason.
         if (refusedForPeer)
-            SendAAssociateRJ(1, 1, 3, "calling AE title not recognized");
+            SendAAssociateRJ(1, 1, 3, "calling AE title not recognized: not a node of the node list");
         else
             SendAAssociateRJ(1, 1, 1, "no acceptable presentation context");
         SetServiceResult("Rejected");
@@ -1098,15 +1113,8 @@ bool MCServiceCP::SendCFindRSP(MCNetFieldArray request, MCNetData* data)
     }
     ListFields(identifier);
     identifier.RemoveGroupLength();
-    AppendLogMessage("    - Searching Database\r\n");
-    std::vector<MCNetFieldArray> matches;
-    SearchDatabase(identifier, matches, GetSocketHandle());
-    if (GetSocket() == -1) return false;
-    AppendLogMessage("    - Creating C-FIND-RSP message\r\n");
     MCNetCFindSCP builder(GetMaximumPDULength());
     const unsigned char code = FieldCode(m_nTransferSyntax);
-    // Answers go out in batches; a C-CANCEL-RQ seen between answers ends the query with Cancel.
-    constexpr size_t kBatch = 64 * 1024;
     ByteWriter w;
     auto flush = [&]
     {
@@ -1114,6 +1122,31 @@ bool MCServiceCP::SendCFindRSP(MCNetFieldArray request, MCNetData* data)
         w.Bytes().clear();
         return sent;
     };
+    // An identifier the node cannot match is a failure the peer is told, not an empty success.
+    if (const CStringA why = QueryKeys(identifier).Unusable(false); !why.IsEmpty())
+    {
+        CStringA line;
+        line.Format("    - The C-FIND identifier cannot be used: %s\r\n", why.GetString());
+        AppendLogMessage(line);
+        m_bResult = false;
+        MCNetFieldArray failure;
+        builder.AppendFinalRSP(w, request, m_nContextID, MCRetrieveProgress::kIdentifierDoesNotMatch, failure);
+        if (!flush())
+        {
+            AppendLogMessage("    - C-FIND-RSP was NOT sent\r\n\r\n");
+            return false;
+        }
+        ListFields(failure);
+        AppendLogMessage("    - C-FIND-RSP Failure was sent\r\n\r\n");
+        return true;
+    }
+    AppendLogMessage("    - Searching Database\r\n");
+    std::vector<MCNetFieldArray> matches;
+    SearchDatabase(identifier, matches, GetSocketHandle());
+    if (GetSocket() == -1) return false;
+    AppendLogMessage("    - Creating C-FIND-RSP message\r\n");
+    // Answers go out in batches; a C-CANCEL-RQ seen between answers ends the query with Cancel.
+    constexpr size_t kBatch = 64 * 1024;
     bool cancelled = false;
     size_t answered = 0;
     for (; answered < matches.size(); ++answered)

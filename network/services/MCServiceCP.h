@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -62,6 +63,10 @@ class MCServiceCP : public MCService
     // C-MOVE's go on a second association to the Move Destination of the request, a node of the
     // node list; an unknown or unreachable destination still gets its final response.
     bool SendCMoveRSP(MCNetFieldArray request, MCNetData*& data);
+    // A retrieve whose identifier cannot be matched is answered with a failure and its reason in the
+    // transcript: the answer's sending, or nothing when the identifier can be used.
+    std::optional<bool> RefuseUnusableIdentifier(bool move, const MCNetFieldArray& identifier,
+                                                 MCNetFieldArray& request);
     // The sub-operations on this association; true when the final response was sent.
     bool RequestCStore(MCNetFieldArray request, std::vector<CCStoreData>& objects,
                        std::vector<MCPresentationContext> contexts, bool withMoveOriginator);

@@ -13,10 +13,12 @@
 #include "MCStoreObject.h"
 #include "MCStoreSCU.h"
 #include "NSSQLServer.h"
+#include "QueryKeys.h"
 #include "TransferSyntaxUIDs.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -132,11 +134,26 @@ bool MCServiceCP::SendCGetRSP(MCNetFieldArray request, std::vector<MCPresentatio
     }
     ListFields(identifier);
     identifier.RemoveGroupLength();
+    if (const std::optional<bool> sent = RefuseUnusableIdentifier(false, identifier, request)) return *sent;
     std::vector<CCStoreData> objects;
     SearchDatabaseForFiles(identifier, objects, GetSocketHandle());
     if (GetSocket() == -1) return false;
     m_nFileCount += (unsigned int)objects.size();
     return RequestCStore(request, objects, contexts, false);
+}
+
+std::optional<bool> MCServiceCP::RefuseUnusableIdentifier(bool move, const MCNetFieldArray& identifier,
+                                                          MCNetFieldArray& request)
+{
+    const CStringA why = QueryKeys(identifier).Unusable(true);
+    if (why.IsEmpty()) return std::nullopt;
+    CStringA line;
+    line.Format("    - The %s identifier cannot be used: %s\r\n", move ? "C-MOVE" : "C-GET", why.GetString());
+    AppendLogMessage(line);
+    m_bResult = false;
+    MCRetrieveProgress none(0);
+    return SendRetrieveRSP(move, request, m_nContextID, MCRetrieveProgress::kIdentifierDoesNotMatch, none,
+                           true);
 }
 
 bool MCServiceCP::SendCMoveRSP(MCNetFieldArray request, MCNetData*& data)
@@ -154,6 +171,7 @@ bool MCServiceCP::SendCMoveRSP(MCNetFieldArray request, MCNetData*& data)
     }
     ListFields(identifier);
     identifier.RemoveGroupLength();
+    if (const std::optional<bool> sent = RefuseUnusableIdentifier(true, identifier, request)) return *sent;
 
     // The objects go to the node the request names, as the node list knows it.
     CStringA destination;

@@ -3,12 +3,15 @@
 #include "ByteReader.h"
 #include "DicomNetSettings.h"
 #include "MCNetAAssociate.h"
+#include "MCNetUtilities.h"
 #include "PlatformShims.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -27,6 +30,26 @@ bool IsFailureStatus(unsigned short status)
 {
     const unsigned short high = status & 0xF000;
     return high == 0xA000 || high == 0xC000;
+}
+
+// An A-ASSOCIATE-RJ's result, source and reason in words.
+CStringA RejectionText(uint8_t result, uint8_t source, uint8_t reason)
+{
+    const char* why = nullptr;
+    if (source == 1)
+        why = reason == 2   ? "application context name not supported"
+              : reason == 3 ? "calling AE title not recognized"
+              : reason == 7 ? "called AE title not recognized"
+                            : "no reason given";
+    else if (source == 2)
+        why = reason == 2 ? "protocol version not supported" : "no reason given";
+    else if (source == 3)
+        why = reason == 1 ? "temporary congestion" : reason == 2 ? "local limit exceeded" : "no reason given";
+    else
+        why = "no reason given";
+    CStringA text;
+    text.Format("%s, %s", why, result == 2 ? "try again later" : "permanent");
+    return text;
 }
 
 // The PDU type and the whole PDU's size (head included) when its head has arrived.
@@ -69,38 +92,73 @@ bool MCServiceCU::Connect(const char* host, unsigned int port)
     return Connect(host, port, (unsigned int)g_nTimeOut);
 }
 
+void MCServiceCU::SetFailure(const CStringA& why)
+{
+    if (m_strFailure.IsEmpty()) m_strFailure = why;
+}
+
 bool MCServiceCU::Connect(const char* host, unsigned int port, unsigned int timeout)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    AdoptSocket(fd);
-    auto fail = [this]
+    if (fd < 0)
     {
+        SetFailure(CStringA("no socket could be opened: ") + strerror(errno));
+        return false;
+    }
+    AdoptSocket(fd);
+    const CStringA where = CStringA(host ? host : "") + ":" + std::to_string(port).c_str();
+    // The transcript and the failure say why no association could even be asked for.
+    auto fail = [this, &where](const CStringA& why)
+    {
+        SetFailure(why);
+        AppendLogMessage("# The connection to " + where + " failed: " + why + "\r\n\r\n");
         SetServiceResult("Failed");
         Close();
         UpdateSnapshot();
         return false;
     };
+    auto failWithError = [&](int error)
+    {
+        switch (error)
+        {
+        case ECONNREFUSED:
+            return fail("the connection was refused (nothing listens on " + where + ")");
+        case ENETUNREACH:
+        case EHOSTUNREACH:
+            return fail(CStringA("there is no route to ") + host);
+        case ETIMEDOUT:
+            return fail("no answer from " + where);
+        default:
+            return fail(CStringA(strerror(error)));
+        }
+    };
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons((uint16_t)port);
     // Addresses only: a name is not looked up.
-    if (!host || inet_pton(AF_INET, host, &a.sin_addr) != 1) return fail();
+    if (!host || inet_pton(AF_INET, host, &a.sin_addr) != 1)
+        return fail(CStringA("\"") + (host ? host : "") + "\" is not an IPv4 address");
     const int flags = fcntl(fd, F_GETFL, 0);
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
     {
-        if (errno != EINPROGRESS) return fail();
+        if (errno != EINPROGRESS) return failWithError(errno);
         pollfd p{fd, POLLOUT, 0};
         int ready;
         do
             ready = poll(&p, 1, kConnectWaitMs);
         while (ready < 0 && errno == EINTR);
+        if (ready == 0)
+        {
+            CStringA why;
+            why.Format("no answer from %s within %d s", where.GetString(), kConnectWaitMs / 1000);
+            return fail(why);
+        }
         int error = 0;
         socklen_t length = sizeof error;
-        if (ready != 1 || !(p.revents & POLLOUT) ||
-            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
-            return fail();
+        if (ready != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return failWithError(errno);
+        if (error != 0) return failWithError(error);
+        if (!(p.revents & POLLOUT)) return fail("the connection could not be made");
     }
     fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     timeval tv{};
@@ -114,7 +172,7 @@ bool MCServiceCU::Connect(const char* host, unsigned int port, unsigned int time
     // A TLS node is reached over TLS or not at all, and only when its certificate names its address.
     // The handshake as a whole is bounded like any other wait for the peer.
     if (m_bTLS && !StartTLS(false, host, timeout > 0 ? GetTickCount() + (uint64_t)timeout * 1000 : 0))
-        return fail();
+        return fail("the TLS handshake failed (see the transcript)");
     SetConnectionStatus("Connected");
     return true;
 }
@@ -153,6 +211,17 @@ bool MCServiceCU::SendAAssociateRQ(std::vector<MCPresentationContext> contexts)
         AppendLogMessage(text);
         return true;
     }
+    if (size == 0)
+    {
+        // A title the request cannot carry (none, more than 16 characters, a backslash or a
+        // control character): the request is never built.
+        const CStringA& bad = MCNetUtilities::IsValidAETitle(calling) ? called : calling;
+        SetFailure((&bad == &calling ? "this node's AE title \"" : "the AE title \"") + bad +
+                   "\" cannot be sent (1 to 16 characters, no backslash)");
+        AppendLogMessage("    - " + GetFailure() + "\r\n");
+    }
+    else
+        SetFailure("the connection was lost before the association request went");
     AppendLogMessage("    - A-ASSOCIATE-RQ was NOT sent\r\n\r\n");
     return false;
 }
@@ -261,12 +330,16 @@ bool MCServiceCU::ReceiveMore(std::vector<unsigned char>& buffer, std::vector<un
         // A peer that closed or failed answers at once; only a full wait is a time-out.
         if (GetTickCount() - start < (uint64_t)g_nTimeOut * 1000u)
         {
+            SetFailure("the peer closed the connection");
             AppendLogMessage("No data received");
             AddDetailLine("No data received");
             SetServiceResult("Failed");
         }
         else
         {
+            CStringA why;
+            why.Format("no answer within the service time-out (%d s)", (int)g_nTimeOut);
+            SetFailure(why);
             AppendLogMessage("# Service time-out\r\n\r\n");
             AddDetailLine("# Service time-out\r\n\r\n");
             SetServiceResult("Failed (time out)");
@@ -290,6 +363,7 @@ bool MCServiceCU::ReceiveMore(std::vector<unsigned char>& buffer, std::vector<un
 
 bool MCServiceCU::ReportAbort(const AbortText& abort)
 {
+    SetFailure("the peer aborted the association");
     AppendLogMessage(CStringA("\r\n") + kRule42 + abort.line + kRule42 + "\r\n");
     AddDetailLine(abort.detail);
     SetServiceResult("Failed");
@@ -331,7 +405,11 @@ bool MCServiceCU::GetAAssociateAC()
             }
             if (parser.IsRejected())
             {
-                AppendLogMessage("    - Association is rejected by the server\r\n\r\n");
+                if (buffer.size() < 10) return Parsed::Partial;
+                const CStringA why = RejectionText(buffer[7], buffer[8], buffer[9]);
+                SetFailure("the peer rejected the association: " + why);
+                AppendLogMessage("    - Association is rejected by the server\r\n\r\n    - The reason given: " + why +
+                                 "\r\n\r\n");
                 return Parsed::Failed;
             }
             if (parser.IsPartialData())

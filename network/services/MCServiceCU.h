@@ -32,6 +32,10 @@ class MCServiceCU : public MCService
     bool GetAReleaseAC();
 
     bool IsTLSRequested() const { return m_bTLS; }
+    // Why the service failed, in words a user can act on (the connection refused, no route, no
+    // answer in time, the association rejected with its reason ...); empty while nothing failed.
+    const CStringA& GetFailure() const { return m_strFailure; }
+
 
   protected:
     // Sends a built request whole. When it did not go, notSent goes to the transcript and the
@@ -94,6 +98,9 @@ class MCServiceCU : public MCService
     static const AbortText kAssociationAbort;
     static const AbortText kEchoAbort;
 
+    // Keeps the first cause of a failure, for GetFailure.
+    void SetFailure(const CStringA& why);
+
   private:
     // Waits for the next bytes from the peer and appends them to buffer, received through block;
     // a silent or closed peer fails the wait with its texts and result.
@@ -103,4 +110,5 @@ class MCServiceCU : public MCService
     bool ReportAbort(const AbortText& abort);
 
     bool m_bTLS = false;
+    CStringA m_strFailure;
 };

@@ -250,8 +250,22 @@ void MCServicePool::SetMoveLinker(MoveLinker linker)
 
 void MCServicePool::AddServiceData(MCServiceData& record)
 {
-    CMutexLock lock(g_hServiceDataMutex);
-    if (!FindRunning(record.GetServiceID())) S().running.push_back(record);
+    std::vector<MCServiceData> ended;
+    {
+        CMutexLock lock(g_hServiceDataMutex);
+        if (!FindRunning(record.GetServiceID())) S().running.push_back(record);
+        // The application's network view retires ended services as it shows them; a node that runs
+        // without it (or a view that falls behind) would keep every association's record and
+        // transcript. Beyond the bound the oldest ended ones are retired here.
+        const auto& running = S().running;
+        if (running.size() > kRunningRecordsKept)
+            for (const MCServiceData& d : running)
+                if (d.GetConnectionStatus() == "Disconnected" &&
+                    running.size() - ended.size() > kRunningRecordsKept / 2)
+                    ended.push_back(d);
+    }
+    for (MCServiceData& d : ended)
+        if (HasEnded(d.GetServiceID())) RemoveServiceData(d);
 }
 
 void MCServicePool::GetServiceDataSize(unsigned long& n)

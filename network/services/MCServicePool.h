@@ -59,6 +59,9 @@ class MCServicePool
     static bool GetFinishedServiceData(unsigned long index, MCServiceData& out);
     // The newest finished records kept; older ones are freed as new ones come.
     static constexpr size_t kFinishedRecordsKept = 100;
+    // Records of running and ended services kept before the oldest ended ones are retired without
+    // the application (down to half of it), so that a node nobody watches does not grow.
+    static constexpr size_t kRunningRecordsKept = 256;
     // Once the service log database grows past this many bytes, its older half of rows is dropped.
     static void SetServiceLogLimit(unsigned long long bytes);
 

@@ -92,6 +92,11 @@ QString ProgramCommandLine::helpText(bool withQtOptions) const
     return parser.helpText().replace(QStringLiteral("<executable_name>"), m_program);
 }
 
+QString ProgramCommandLine::packageVersion()
+{
+    return QStringLiteral(QM_PACKAGE_VERSION);
+}
+
 QString ProgramCommandLine::versionText() const
 {
     return m_program + QLatin1Char(' ') + m_version + QLatin1Char('\n');

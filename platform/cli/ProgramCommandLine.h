@@ -37,6 +37,8 @@ class ProgramCommandLine
     // The help as --help prints it; with Qt's options as --help-all prints it.
     QString helpText(bool withQtOptions = false) const;
     QString versionText() const;
+    // The version of the package the program is built in (the project's), which every program prints.
+    static QString packageVersion();
 
   private:
     void describe(QCommandLineParser& parser, bool withQtOptions) const;

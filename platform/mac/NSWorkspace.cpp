@@ -1,6 +1,7 @@
 #include "NSWorkspace.h"
 
-#include <QDesktopServices>
+#include "DesktopOpener.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -24,7 +25,10 @@ bool NSWorkspace::openURL(const QUrl& url)
 {
     if (url.isEmpty() || !url.isValid()) return false;
     if (g_hook) return g_hook(url);
-    return QDesktopServices::openUrl(url);
+    // The opener's answer counts, not only its start: one that finds no program for the file (no PDF
+    // viewer, no browser) says so, and the caller shows what it has in place of it.
+    return DesktopOpener::run(url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)) ==
+           DesktopOpener::kOpened;
 }
 
 bool NSWorkspace::openFile(const NSString& path)

@@ -13,8 +13,8 @@ class NSWorkspace
   public:
     static NSWorkspace& sharedWorkspace();
 
-    // Hands the address to the desktop (through the hook when one is set); false for an empty or
-    // invalid address, or when the desktop refused it.
+    // Hands the address to the desktop's opener (through the hook when one is set); false for an empty
+    // or invalid address, when there is no opener, or when it found no program that takes the address.
     bool openURL(const QUrl& url);
     // The file with its default application; false when it does not exist.
     bool openFile(const NSString& path);

@@ -311,7 +311,7 @@ TEST(Filing, TransferredSeriesAreRecountedAndGroupedByStudy)
     studies.clear();
     folders.clear();
     EXPECT_FALSE(UpdateTransferredSeries(nullptr, none, studies, folders, error));
-    EXPECT_STREQ(error, "The database is not accesible");
+    EXPECT_STREQ(error, "The database is not accessible");
     EXPECT_TRUE(studies.empty());
 }
 

@@ -452,15 +452,22 @@ TEST_F(NetworkAnswers, AnswersCarryTheHierarchyTheirTypesAndTheirEncoding)
 
 TEST_F(NetworkAnswers, OverlongKeysClosedAssociationsAndLevels)
 {
-    // A UID list over 511 bytes matches nothing rather than its first 511 bytes.
-    std::string list = R + ".1";
-    while (list.size() <= 511)
-        list += "\\" + R + ".99";
-    EXPECT_EQ(Find({"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + list}).size(), 0u);
-    EXPECT_EQ(Files({"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + list}).size(), 0u);
-    list.resize(list.rfind('\\', 511));
-    list.resize(511, '9');
-    EXPECT_EQ(Find({"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + list}).size(), 1u);
+    // A UID list matches whatever its length, its UIDs bound one by one or as one array: a few
+    // hundred bytes, and a thousand UIDs with the one that matches last.
+    for (const size_t count : {10, 1000})
+    {
+        std::string list = R + ".1";
+        for (size_t i = 1; i < count; ++i)
+            list = R + ".99." + std::to_string(i) + "\\" + list;
+        EXPECT_EQ(Find({"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + list}).size(), 1u) << count;
+        const size_t alone = Files({"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + R + ".1"}).size();
+        EXPECT_GT(alone, 0u);
+        EXPECT_EQ(Files({"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + list}).size(), alone) << count;
+    }
+    // A text key longer than any element holds matches nothing (and the provider answers it with a
+    // failure) rather than matching its first bytes.
+    const std::string longName(600, 'A');
+    EXPECT_EQ(Find({"QueryRetrieveLevel=STUDY", "PatientName=" + longName + "*"}).size(), 0u);
 
     // A level is read without its blanks and its case, and echoed as received.
     auto echoed = Find({"QueryRetrieveLevel=study ", "StudyInstanceUID=" + R + ".3"});

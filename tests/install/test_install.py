@@ -13,6 +13,7 @@ tree with its dependencies and passes lintian with only the warnings the README 
 Usage: test_install.py BUILD_DIR [--package]
 """
 import json
+import tarfile
 import os
 import re
 import shutil
@@ -138,17 +139,29 @@ class InstalledTree(unittest.TestCase):
         self.assertTrue((self.prefix / 'bin/ostrane').is_symlink())
         ostrane = (self.prefix / 'bin/ostrane').resolve()
         self.assertEqual(ostrane, (private / 'Ostrane.app/Contents/MacOS/ostrane').resolve())
-        self.assertEqual(runpaths(ostrane), ['$ORIGIN'])
-        # (ldd takes $ORIGIN from the path it is given; a start through the link takes the program's own.)
-        ostrane_ldd = run(['ldd', str(ostrane)], env=clean_env()).stdout
-        self.assertIn(str(private / 'Ostrane.app/Contents/MacOS/libmendrel.so'), ostrane_ldd)
+        from_bin = '$ORIGIN/../' + str(private.relative_to(self.prefix)) + '/Ostrane.app/Contents'
+        self.assertEqual(runpaths(ostrane), [':'.join(['$ORIGIN', '$ORIGIN/../Frameworks', from_bin + '/MacOS',
+                                                       from_bin + '/Frameworks'])])
+        # ldd takes $ORIGIN from the path it is given (a start through the link takes the program's own):
+        # through the link as through the program, the library is found.
+        for path in (ostrane, self.program('ostrane')):
+            ostrane_ldd = run(['ldd', str(path)], env=clean_env()).stdout
+            self.assertNotIn('not found', ostrane_ldd, path)
+            self.assertEqual(Path(re.search(r'libmendrel\.so => (\S+)', ostrane_ldd).group(1)).resolve(),
+                             (private / 'libmendrel.so').resolve(), path)
         ldd = run(['ldd', str(self.program('pellucor'))], env=clean_env()).stdout
         self.assertEqual(Path(re.search(r'libmendrel\.so => (\S+)', ldd).group(1)).resolve(),
                          (private / 'libmendrel.so').resolve())
-        # Every link stays inside the tree and leads somewhere; none is absolute.
+        # Every link leads somewhere. The tree's own stay inside it and none is absolute; only the disc
+        # viewer's bundle leads to the system's libraries, plug-ins and fonts it carries onto a disc.
+        bundle = [private / 'Ostrane.app/Contents/Frameworks', private / 'Ostrane.app/Contents/PlugIns',
+                  self.prefix / 'share/quillmere/Ostrane.app/Contents/Resources/Fonts']
         for link in (p for p in self.prefix.rglob('*') if p.is_symlink()):
-            self.assertFalse(os.readlink(link).startswith('/'), link)
             self.assertTrue(link.exists(), link)
+            if any(folder in link.parents for folder in bundle):
+                self.assertRegex(os.readlink(link), r'^/usr/(lib/x86_64-linux-gnu|share/fonts)/', link)
+                continue
+            self.assertFalse(os.readlink(link).startswith('/'), link)
             self.assertTrue(str(link.resolve()).startswith(str(self.prefix.resolve())), link)
         # The disc files' viewer, which a disc being written gets a copy of, is the installed bundle.
         cdr_viewer = self.prefix / 'share/quillmere/pellucor/Contents/Resources/CDRFiles/Ostrane.app'
@@ -156,8 +169,49 @@ class InstalledTree(unittest.TestCase):
         result = run([str(cdr_viewer / 'Contents/MacOS/ostrane'), '--version'], env=clean_env())
         self.assertEqual((result.returncode, result.stdout), (0, 'ostrane 3.3.1\n'), result.stderr)
 
+    def test_the_disc_viewers_bundle_as_a_disc_gets_it_needs_only_the_base_of_a_desktop(self):
+        # Copied with its links followed, as a disc being written gets it: every library the program and
+        # its plug-ins load comes from the copy, except the desktop's base that the README names.
+        base = subprocess.run(['/usr/bin/python3', str(SOURCE / 'tools/bundle_disc_viewer.py'), '--list-base'],
+                              capture_output=True, text=True, check=True).stdout.split()
+        self.assertIn('libc.so.6', base)
+        copy = Path(self.tmp.name) / 'disc-copy' / 'Ostrane.app'
+        shutil.copytree(private_folder(self.prefix) / 'Ostrane.app', copy, symlinks=False)
+        self.assertEqual([p for p in copy.rglob('*') if p.is_symlink()], [])
+        program = copy / 'Contents/MacOS/ostrane'
+        ldd = run(['ldd', str(program)], env=clean_env()).stdout
+        self.assertNotIn('not found', ldd)
+        resolved = dict(re.findall(r'^\s+(\S+) => (\S+)', ldd, re.M))
+        # What the bundle's own files link (the base's libraries bring their own dependencies along).
+        wanted = set()
+        for elf in [program] + sorted((copy / 'Contents').rglob('*.so*')):
+            wanted |= set(re.findall(r'\(NEEDED\)\s+Shared library: \[(.*)\]', run(['readelf', '-d', str(elf)]).stdout))
+        outside = sorted(name for name, path in resolved.items()
+                         if name in wanted and not path.startswith(str(copy)) and name not in base)
+        self.assertEqual(outside, [])
+        # Qt loads its plug-ins from the bundle (qt.conf), and what they link is there too.
+        self.assertIn('Plugins=PlugIns', (copy / 'Contents/MacOS/qt.conf').read_text())
+        frameworks = {p.name for p in (copy / 'Contents/Frameworks').iterdir()}
+        plugins = sorted((copy / 'Contents/PlugIns').rglob('*.so'))
+        self.assertIn(copy / 'Contents/PlugIns/platforms/libqxcb.so', plugins)
+        for plugin in plugins:
+            needed = re.findall(r'\(NEEDED\)\s+Shared library: \[(.*)\]', run(['readelf', '-d', str(plugin)]).stdout)
+            self.assertEqual(sorted(n for n in needed if n not in base and n not in frameworks), [], plugin)
+        # Lean: it burns no discs and reads no study database of its own through the network node...
+        self.assertFalse({'libburn.so.4', 'libisofs.so.6'} & set(re.findall(
+            r'\(NEEDED\)\s+Shared library: \[(.*)\]', run(['readelf', '-d', str(program)]).stdout)))
+        # ...and carries the fonts its views ask for and the licence of everything it carries.
+        fonts = {p.name for p in (copy / 'Contents/Resources/Fonts').iterdir()}
+        self.assertTrue({'LiberationSans-Regular.ttf', 'DejaVuSans.ttf'} <= fonts)
+        licenses = copy / 'Contents/Resources/Licenses'
+        self.assertIn('GNU GENERAL PUBLIC LICENSE', (licenses / 'quillmere').read_text())
+        self.assertTrue((licenses / 'libqt6core6').is_file())
+        size = sum(p.stat().st_size for p in copy.rglob('*') if p.is_file())
+        print(f'\nThe disc viewer as a disc carries it: {len(frameworks)} libraries, {len(plugins)} plug-ins, '
+              f'{size / 2**20:.0f} MiB', file=sys.stderr)
+
     def test_version_and_help_need_no_display(self):
-        for name, version in (('pellucor', '3.3.1'), ('ostrane', '3.3.1'), ('tarnwick', '1.1.0.0')):
+        for name, version in (('pellucor', '3.3.1'), ('ostrane', '3.3.1'), ('tarnwick', '3.3.1 (file version 1.1.0.0)')):
             with self.subTest(program=name):
                 result = run([str(self.program(name)), '--version'], env=clean_env())
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -480,11 +534,58 @@ class DebianPackage(unittest.TestCase):
             # Stripped: no symbol table left in any program or library.
             for elf in elf_files(root):
                 self.assertNotIn('.symtab', run(['readelf', '-S', '-W', str(elf)]).stdout, elf)
+            # Every program says the package's version.
+            upstream = run(['dpkg-deb', '-f', str(deb), 'Version']).stdout.strip().rsplit('-', 1)[0]
             for name in ('pellucor', 'ostrane', 'tarnwick'):
                 result = run([str(root / 'usr' / 'bin' / name), '--version'], env=clean_env())
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertTrue(result.stdout.startswith(name + ' '))
-            self.check_lintian(deb)
+                self.assertTrue(result.stdout.startswith(f'{name} {upstream}\n') or
+                                result.stdout.startswith(f'{name} {upstream} ('), result.stdout)
+            # ldd through the link /usr/bin/ostrane finds what the program finds.
+            self.assertNotIn('not found', run(['ldd', str(root / 'usr/bin/ostrane')], env=clean_env()).stdout)
+            self.check_installed_size(deb)
+            # Each check is skipped alone where its tool is missing.
+            with self.subTest(check='hardening-check'):
+                self.check_hardening(root)
+            with self.subTest(check='lintian'):
+                self.check_lintian(deb)
+
+    def check_installed_size(self, deb):
+        # As dpkg counts it: each regular file and link in KiB rounded up, every other entry 1 KiB; a link
+        # is not counted at the size of what it leads to.
+        with tempfile.TemporaryDirectory() as tmp:
+            data = Path(tmp) / 'data.tar'
+            with open(data, 'wb') as out:
+                subprocess.run(['dpkg-deb', '--fsys-tarfile', str(deb)], stdout=out, check=True)
+            kib = 0
+            with tarfile.open(data) as tar:
+                for member in tar.getmembers():
+                    if member.name in ('.', './'):
+                        continue
+                    if member.isfile():
+                        kib += (member.size + 1023) // 1024
+                    elif member.issym():
+                        kib += (len(member.linkname) + 1023) // 1024
+                    else:
+                        kib += 1
+        stated = int(run(['dpkg-deb', '-f', str(deb), 'Installed-Size']).stdout)
+        self.assertEqual(stated, kib)
+
+    def check_hardening(self, root):
+        # The package's own programs and library are built as Debian builds them: stack protector,
+        # FORTIFY, RELRO, BIND_NOW and PIE. (The disc viewer's bundle only links Debian's own files.)
+        if not shutil.which('hardening-check'):
+            self.skipTest('hardening-check missing (devscripts)')
+        private = private_folder(root / 'usr')
+        ours = [root / 'usr/bin/pellucor', root / 'usr/bin/tarnwick', private / 'Ostrane.app/Contents/MacOS/ostrane',
+                private / 'libmendrel.so']
+        self.assertEqual(sorted(elf_files(root)), sorted(ours))
+        # Control-flow protection (-fcf-protection) is not among the flags dpkg-buildflags gives on
+        # bookworm (its later releases add it), so it is not required; everything else it checks is.
+        for binary in ours:
+            with self.subTest(binary=binary.name):
+                result = run(['hardening-check', '--nocfprotection', str(binary)])
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def check_lintian(self, deb):
         if not shutil.which('lintian'):

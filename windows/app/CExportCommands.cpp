@@ -117,9 +117,12 @@ bool ChooseLayers(Layers& layers)
 
 std::unique_ptr<GfxBitmap> Compose(CDicomSeries* pSeries, unsigned long nFrame, const Layers& layers)
 {
-    // Pictures keep the frame's size; their texts keep a readable size on small images.
+    // Pictures keep the frame's size where its texts fit at a readable size; a small image is composed
+    // larger, so that every text stays whole.
     return CreateAnnotatedImage(pSeries, nFrame, layers.v[0], layers.v[1], layers.v[2], layers.v[3],
-                                layers.v[4], AnnotatedOutput{1.0, ReadableTextPixels()});
+                                layers.v[4],
+                                layers.v[0] ? PictureOutput(pSeries, nFrame, ReadableTextPixels())
+                                            : AnnotatedOutput{1.0, ReadableTextPixels()});
 }
 
 // The picture formats: MIME type of the encoder, extension the exports give, JPEG at quality 100.

@@ -13,6 +13,7 @@
 #include "CWaitCursor.h"
 #include "CommandIds.h"
 #include "MCDlgPalette.h"
+#include "DisplayColourMaps.h"
 #include "MCImage.h"
 #include "WinServices.h"
 
@@ -30,6 +31,13 @@ constexpr UINT kFilterCommands[] = {ID_FILTER_SMOOTHING,    ID_FILTER_LOCAL_AVER
 CString Text(const char16_t* key)
 {
     return CString(CLocale::LoadText(key));
+}
+
+// The colour map Apply Palette draws a grey image through; null for the grey map and for an image whose
+// own palette gives its colours.
+const tagINVRGBQUAD* DisplayMapOf(const MCImage& image)
+{
+    return image.GetPalette() > 0 && !image.IsPaletteColor() ? GetDisplayColourMap(image.GetPalette()) : nullptr;
 }
 
 int HelpContext(UINT nID)
@@ -70,7 +78,9 @@ MCImage* CImageDialogCommands::GetPaletteImage(CDicomDoc& doc)
     CDicomSeries* pSeries = doc.GetActiveSeries();
     CDicomFrame* pFrame = pSeries ? pSeries->GetFrame() : nullptr;
     MCImage* pImage = pFrame ? pFrame->GetImage() : nullptr;
-    return pImage && pImage->GetImage() && pImage->GetPaletteSize() > 0 ? pImage : nullptr;
+    if (!pImage || !pImage->GetImage()) return nullptr;
+    // An image drawn through an applied colour map shows that map; otherwise its own palette.
+    return DisplayMapOf(*pImage) || pImage->GetPaletteSize() > 0 ? pImage : nullptr;
 }
 
 void CImageDialogCommands::ViewPalette(CDicomDoc& doc)
@@ -80,6 +90,7 @@ void CImageDialogCommands::ViewPalette(CDicomDoc& doc)
     MCDlgPalette dlg;
     dlg.m_nHelpContext = 0x1806D;
     dlg.m_pImage = pImage;
+    dlg.m_pDisplayMap = DisplayMapOf(*pImage);
     dlg.DoModal();
 }
 

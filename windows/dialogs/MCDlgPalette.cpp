@@ -21,8 +21,15 @@ void MCDlgPalette::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 3046, m_listPalette);
 }
 
+const tagINVRGBQUAD* MCDlgPalette::Entries() const
+{
+    if (!m_pImage || !m_pImage->GetImage()) return nullptr;
+    return m_pDisplayMap ? m_pDisplayMap : m_pImage->GetImagePalette();
+}
+
 int MCDlgPalette::GetEntryCount() const
 {
+    if (m_pDisplayMap) return m_pImage && m_pImage->GetImage() ? 256 : 0;
     if (!m_pImage || !m_pImage->GetImage() || !m_pImage->GetImagePalette()) return 0;
     const long long count = static_cast<int>(m_pImage->GetPaletteSize());
     return count <= 0 ? 0 : static_cast<int>(std::min<long long>(count, 256));
@@ -32,7 +39,7 @@ COLORREF MCDlgPalette::GetCellBackground(int nRow, int nSubItem) const
 {
     if (nSubItem == 4 && nRow >= 0 && nRow < GetEntryCount())
     {
-        const tagINVRGBQUAD& e = m_pImage->GetImagePalette()[nRow];
+        const tagINVRGBQUAD& e = Entries()[nRow];
         return RGB(e.rgbRed, e.rgbGreen, e.rgbBlue);
     }
     return RGB(224, 224, 224);
@@ -55,7 +62,7 @@ BOOL MCDlgPalette::OnInitDialog()
                                      {DialogText::Load(u"Color"), 80}});
     m_listPalette.DeleteAllItems();
     const int count = GetEntryCount();
-    const tagINVRGBQUAD* pEntries = count > 0 ? m_pImage->GetImagePalette() : nullptr;
+    const tagINVRGBQUAD* pEntries = count > 0 ? Entries() : nullptr;
     const auto number = [](int v) { return CString::FromUtf8(std::to_string(v)); };
     auto* pTree = qobject_cast<QTreeWidget*>(m_listPalette.GetWidget());
     for (int i = 0; i < count; ++i)
@@ -82,7 +89,7 @@ void MCDlgPalette::DrawStrip(LPDRAWITEMSTRUCT drawItem) const
 {
     if (!drawItem || !drawItem->pCanvas) return;
     const int count = GetEntryCount();
-    const tagINVRGBQUAD* pEntries = count > 0 ? m_pImage->GetImagePalette() : nullptr;
+    const tagINVRGBQUAD* pEntries = count > 0 ? Entries() : nullptr;
     const CRect& rc = drawItem->rcItem;
     const int left = (rc.Width() - 256) / 2;
     for (int i = 0; i < count; ++i)

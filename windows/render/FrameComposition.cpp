@@ -10,10 +10,12 @@
 #include "CPanoramic.h"
 #include "FrameOverlays.h"
 #include "ICanvas.h"
+#include "ITextMeasurer.h"
 #include "ImageInformation.h"
 #include "MCRegion.h"
 #include "ScaledCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -66,6 +68,9 @@ std::unique_ptr<GfxBitmap> DrawLayers(GfxBitmap& bitmap, CDicomSeries& series, u
         else
             large.reset();
     }
+    // A shadow lies one pixel of the frame to the lower right: on a picture composed larger that is many
+    // of its pixels, a second copy of every text and line rather than a shadow. There it is left out.
+    const bool shadow = scale == 1.0;
     std::unique_ptr<ICanvas> target = CreateBitmapCanvas(large ? *large : bitmap);
     std::unique_ptr<ScaledCanvas> scaled =
         target ? std::make_unique<ScaledCanvas>(*target, scale, output.minTextPixels) : nullptr;
@@ -75,23 +80,23 @@ std::unique_ptr<GfxBitmap> DrawLayers(GfxBitmap& bitmap, CDicomSeries& series, u
         CDicomFile* file = frame.GetDicomFile();
         // The frame's own window: a frame composed while another is active shows what it shows itself.
         DrawImageInformation(*canvas, static_cast<int>(n), file, series.GetCurrentCenter(n),
-                             series.GetCurrentWidth(n), 0, 0, W, H, -0.01, 1.0, true);
-        BurnRulers(*canvas, frame.GetFrameNumber(), file, true);
+                             series.GetCurrentWidth(n), 0, 0, W, H, -0.01, 1.0, shadow);
+        BurnRulers(*canvas, frame.GetFrameNumber(), file, shadow);
     }
     if (!large) selections();
     if (!canvas) return large;
     if (layers.texts)
     {
-        BurnTextAnnotations(*canvas, &series, n, true);
-        BurnArrowAnnotations(*canvas, &series, n, true);
+        BurnTextAnnotations(*canvas, &series, n, shadow);
+        BurnArrowAnnotations(*canvas, &series, n, shadow);
     }
     if (layers.measurements)
     {
-        BurnDistanceMeasurements(*canvas, &series, n, true);
-        BurnAngleMeasurements(*canvas, &series, n, true);
-        BurnROIs(*canvas, &series, n, true);
-        BurnCobbAngles(*canvas, &series, n, true);
-        BurnPolylines(*canvas, &series, n, true);
+        BurnDistanceMeasurements(*canvas, &series, n, shadow);
+        BurnAngleMeasurements(*canvas, &series, n, shadow);
+        BurnROIs(*canvas, &series, n, shadow);
+        BurnCobbAngles(*canvas, &series, n, shadow);
+        BurnPolylines(*canvas, &series, n, shadow);
     }
     BurnPanoramicCurves(*canvas, &series);
     BurnParaxialLines(*canvas, &series);
@@ -117,6 +122,24 @@ GfxBitmap* GetFrameBitmap(CDicomSeries* series, unsigned long n, int overlays)
             DrawOverlays(*frame, frame->GetFrameNumber(), GetBurnOptions().overlayColor);
     }
     return static_cast<GfxBitmap*>(frame->GetCachedUIImage());
+}
+
+AnnotatedOutput PictureOutput(CDicomSeries* series, unsigned long n, double minTextPixels)
+{
+    constexpr double kLargestSide = 4096;
+    AnnotatedOutput output{1.0, minTextPixels};
+    CDicomFrame* frame = series ? series->GetFrame(n) : nullptr;
+    CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;
+    ITextMeasurer* measurer = GetTextMeasurer();
+    const double side = frame ? std::max(frame->GetWidth(), frame->GetHeight()) : 0;
+    if (!file || !measurer || side <= 0 || minTextPixels <= 0) return output;
+    // The size the texts are fitted to at the frame's own size, unfloored: the picture grows until the
+    // floor is no larger than it.
+    const int fitted = GetOverlayFontSize(*measurer, file, frame->GetFrameNumber());
+    if (fitted < 1) return output;
+    const double needed = std::ceil(minTextPixels / fitted);
+    output.scale = std::clamp(needed, 1.0, std::max(1.0, std::floor(kLargestSide / side)));
+    return output;
 }
 
 double ReadableTextPixels(double dpi)

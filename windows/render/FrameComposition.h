@@ -26,6 +26,12 @@ inline constexpr double kReadableTextPoints = 14;
 // That size in pixels of an output of dpi dots per inch (a picture file counts 96).
 double ReadableTextPixels(double dpi = 96);
 
+// How a picture file of frame n is composed: at the frame's size, or at the smallest whole multiple of it
+// (its longest side at most 4096 pixels) at which the corner texts, fitted to the frame and no smaller
+// than minTextPixels, still fit beside each other: a small image gives a larger picture whose texts are
+// all whole, never a picture at its own size that keeps a fragment of them.
+AnnotatedOutput PictureOutput(CDicomSeries* series, unsigned long n, double minTextPixels);
+
 // Frame n rendered afresh from its image, palette and window into a new 24-bit bitmap (the bitmap on
 // screen is never drawn on), with the layers whose switches are nonzero; overlay planes only when
 // overlays is 1. Corner texts show frame n's own data set and window. Null without series, frame or

@@ -164,12 +164,16 @@ void NSDicomNodePanel::buttonEcho()
     const NSString address = ipAddress();
     const NSInteger number = port();
     // The dialog waits: the services' connection and reply time-outs bound the verification.
-    const bool verified = DNL_RequestCEcho(Utf8(title), Utf8(address), (unsigned int)number, useTLS());
+    CStringA failure;
+    const bool verified = DNL_RequestCEcho(Utf8(title), Utf8(address), (unsigned int)number, useTLS(), &failure);
     NSAlert alert;
     alert.setMessageText(verified ? QStringLiteral("Successful C-ECHO request")
                                   : LoadLocaleText(QStringLiteral("Failed C-ECHO request")));
-    alert.setInformativeText(
-        LoadLocaleText(QStringLiteral("AE Title: %1\nIP: %2\nPort: %3")).arg(title, address).arg(number));
+    // A failure says why, so that a refused port, a wrong address and a rejected title are told apart.
+    NSString details =
+        LoadLocaleText(QStringLiteral("AE Title: %1\nIP: %2\nPort: %3")).arg(title, address).arg(number);
+    if (!verified && !failure.IsEmpty()) details += QStringLiteral("\n\n") + QString::fromUtf8(failure.GetString());
+    alert.setInformativeText(details);
     alert.setAlertStyle(verified ? NSAlertStyleInformational : NSAlertStyleWarning);
     alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
 }

@@ -228,8 +228,11 @@ void AppDelegate::applicationDidFinishLaunching()
     // 1. Series splitting of ultrasound and mammography files.
     CDicomDir::m_bOneSeriesPerUSFile = ReadSplittingOption(QStringLiteral("One Series Per US File"));
     CDicomDir::m_bOneSeriesPerMGFile = ReadSplittingOption(QStringLiteral("One Series Per MG File"));
-    // 2.
+    // 2. The disc viewer has no database and no template or dictionary commands: it writes nothing into
+    // the user's documents unless the user saves something there.
+#ifndef OSTRANE
     createFolders();
+#endif
     // 3. Notifications shown while the program is active; without a desktop service, in the status area.
     NSUserNotificationCenter::defaultUserNotificationCenter().setDelegate(this);
     NSUserNotificationCenter::defaultUserNotificationCenter().setFallback(
@@ -346,9 +349,10 @@ void AppDelegate::applicationDidFinishLaunching()
     // 22. The listener, unless its port is taken.
     nClientAEPort = defaults.integerForKey(QStringLiteral("Client Port"));
     const unsigned int port = nClientAEPort == 0 ? kDefaultPort : unsigned(nClientAEPort);
-    if (DNL_CheckListenerPort(port))
-        updateNetwork();
-    else
+    // Echo, query, retrieve and send go out whether or not the listener could start.
+    const bool portFree = DNL_CheckListenerPort(port);
+    updateNetwork(portFree);
+    if (!portFree)
         // Left up without waiting: what the command line or a drop opens goes on loading meanwhile.
         NSUtilities::postWarningMessage(QStringLiteral("The listener's port is in use"), main);
 #endif
@@ -366,7 +370,7 @@ void AppDelegate::createFolders()
 }
 
 #ifndef OSTRANE
-void AppDelegate::updateNetwork()
+void AppDelegate::updateNetwork(bool listen)
 {
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     strThisAETitle = defaults.stringForKey(QStringLiteral("Client AE Title"));
@@ -388,8 +392,8 @@ void AppDelegate::updateNetwork()
     // TLS before the listener starts, so that a TLS-only node never serves a connection in the clear.
     NSNetworkSetup::applyTLSSettings();
     const unsigned int port = nClientAEPort == 0 ? kDefaultPort : unsigned(nClientAEPort);
-    DNL_InitNetLib(CStringA(g_strApplicationName.c_str()), CStringA(g_strApplicationVersion.c_str()), port,
-                   CStringA(strThisAETitle.toUtf8().constData()));
+    DNL_InitNetLib(CStringA(g_strApplicationName.c_str()), CStringA(g_strApplicationVersion.c_str()),
+                   listen ? port : 0, CStringA(strThisAETitle.toUtf8().constData()));
 }
 #endif
 

@@ -133,8 +133,9 @@ class AppDelegate : public NSObject,
     void setNetworkHasSelectedResults(bool value) override { bNetworkHasSelectedResults = value; }
     void addPathToRemove(const NSString& path) override { vcPathToRemove.push_back(path); }
 
-    // (Re)starts the listener from the stored settings.
-    void updateNetwork();
+    // Applies the network settings (AE title, time-outs, limits, TLS) and, when listen, (re)starts
+    // the listener: the node's own requests need the settings even when its port is taken.
+    void updateNetwork(bool listen = true);
 #else
     void addPathToRemove(const NSString& path) { vcPathToRemove.push_back(path); }
     // The DICOMDIR in the folder that holds the application, every series of it opened (its password

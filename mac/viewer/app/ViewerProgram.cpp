@@ -1,6 +1,7 @@
 #include "ViewerProgram.h"
 
 #include "AppDelegate.h"
+#include "NSBundle.h"
 #include "DICOMSeries.h"
 #include "NSApplication.h"
 #include "NSUtilities.h"
@@ -15,6 +16,8 @@
 #include "NSViewSeries.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -165,6 +168,16 @@ class ShownReporter : public QObject
     const QString m_strPath;
     bool m_bWindow = false, m_bImage = false;
 };
+#ifdef OSTRANE
+// The fonts the views ask for travel in the disc viewer's bundle: a disc opens on a desktop that lacks
+// them.
+void AddBundleFonts()
+{
+    const QDir fonts(NSBundle::mainBundle().bundlePath() + QStringLiteral("/Contents/Resources/Fonts"));
+    for (const QString& font : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(font));
+}
+#endif
 } // namespace
 
 int RunViewerProgram(int argc, char** argv, const QString& name)
@@ -176,6 +189,9 @@ int RunViewerProgram(int argc, char** argv, const QString& name)
     if (const std::optional<int> done = commandLine.parse(argc, argv)) return *done;
     QApplication app(argc, argv);
     QApplication::setApplicationName(name);
+#ifdef OSTRANE
+    AddBundleFonts();
+#endif
     // The disc viewer has no desktop entry of its own; it shows the full viewer's icon.
     SetProgramIdentity(name == QStringLiteral("Pellucor") ? QStringLiteral("quillmere-pellucor") : QString(),
                        QStringLiteral("quillmere-pellucor"));

@@ -45,7 +45,7 @@ void NSSelectDBFolder::windowWillClose()
 
 void NSSelectDBFolder::onButtonSelect()
 {
-    NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Databse Folder"), true);
+    NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Database Folder"), true);
     if (!strFolder.isEmpty()) panel.setDirectoryURL(QUrl::fromLocalFile(strFolder));
     if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
     strFolder = panel.URL().toLocalFile();

@@ -124,7 +124,8 @@ void NSDicomNodeListWindow::buttonMoveLast()
     enableButtons();
 }
 
-std::optional<bool> NSDicomNodeListWindow::echoSelectedNode(NSString& title, NSString& address, NSInteger& port)
+std::optional<bool> NSDicomNodeListWindow::echoSelectedNode(NSString& title, NSString& address, NSInteger& port,
+                                                            CStringA* failure)
 {
     if (isWorking) return std::nullopt;
     isWorking = true;
@@ -138,7 +139,7 @@ std::optional<bool> NSDicomNodeListWindow::echoSelectedNode(NSString& title, NSS
     // The calling title is the one the services run with.
     const bool verified =
         DNL_RequestCEcho(CStringA(title.toUtf8().constData()), CStringA(address.toUtf8().constData()),
-                         (unsigned int)port, keepsTLS() && nodeTable().getNodeTLS(row));
+                         (unsigned int)port, keepsTLS() && nodeTable().getNodeTLS(row), failure);
     isWorking = false;
     return verified;
 }

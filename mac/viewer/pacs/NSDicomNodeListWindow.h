@@ -4,6 +4,7 @@
 // closeCode when the window closes.
 #pragma once
 
+#include "CStringA.h"
 #include "DicomNodeTable.h"
 #include "MacTypes.h"
 #include "NSWindowController.h"
@@ -45,7 +46,9 @@ class NSDicomNodeListWindow : public NSWindowController
     NSInteger FirstSelectedRow() const;
     // C-ECHO of the selected node with the services' own calling title; nothing (no value) while an echo
     // runs or without a selected row. The node's values come back for the report.
-    std::optional<bool> echoSelectedNode(NSString& title, NSString& address, NSInteger& port);
+    // failure, when given, receives why a failed echo failed.
+    std::optional<bool> echoSelectedNode(NSString& title, NSString& address, NSInteger& port,
+                                         CStringA* failure = nullptr);
 
     NSModalResponse closeCode = 0;
     bool isWorking = false;

@@ -274,13 +274,16 @@ void NSNetworkSetup::buttonEcho()
 {
     NSString title, address;
     NSInteger port = 0;
-    const std::optional<bool> verified = echoSelectedNode(title, address, port);
+    CStringA failure;
+    const std::optional<bool> verified = echoSelectedNode(title, address, port, &failure);
     if (!verified) return;
     NSAlert alert;
     alert.setMessageText(*verified ? QStringLiteral("Successful C-ECHO request")
                                    : LoadLocaleText(QStringLiteral("Failed C-ECHO request")));
-    alert.setInformativeText(
-        LoadLocaleText(QStringLiteral("AE Title: %1\nIP: %2\nPort: %3")).arg(title, address).arg(port));
+    NSString details =
+        LoadLocaleText(QStringLiteral("AE Title: %1\nIP: %2\nPort: %3")).arg(title, address).arg(port);
+    if (!*verified && !failure.IsEmpty()) details += QStringLiteral("\n\n") + QString::fromUtf8(failure.GetString());
+    alert.setInformativeText(details);
     alert.setAlertStyle(*verified ? NSAlertStyleInformational : NSAlertStyleWarning);
     alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
 }

@@ -94,6 +94,34 @@ CivilDate FromQDate(const QDate& d)
     return {d.year(), d.month(), d.day()};
 }
 
+// The study date edits show "Any" at their lowest date: no bound at that end. They show the range the
+// last query sent, so that the form never shows a date a query did not carry.
+const QDate kAnyDate(1800, 1, 1);
+
+void PrepareStudyDate(QDateEdit* edit)
+{
+    if (!edit) return;
+    edit->setMinimumDate(kAnyDate);
+    edit->setSpecialValueText(LoadLocaleText(QStringLiteral("Any")));
+    edit->setDate(kAnyDate);
+}
+
+QDate ParsedDicomDate(const std::string& text)
+{
+    const QDate date = QDate::fromString(QString::fromStdString(text), QStringLiteral("yyyyMMdd"));
+    return date.isValid() ? date : kAnyDate;
+}
+
+// A Study Date key ("", a date, or a range with either end open) shown in the two edits.
+void ShowStudyDate(QDateEdit* from, QDateEdit* to, const std::string& value)
+{
+    const size_t dash = value.find('-');
+    const std::string first = dash == std::string::npos ? value : value.substr(0, dash);
+    const std::string last = dash == std::string::npos ? value : value.substr(dash + 1);
+    if (from) from->setDate(first.empty() ? kAnyDate : ParsedDicomDate(first));
+    if (to) to->setDate(last.empty() ? kAnyDate : ParsedDicomDate(last));
+}
+
 constexpr const char* kModalityBoxes[] = {"checkCT", "checkMR", "checkUS", "checkNM", "checkXA", "checkCR",
                                           "checkMG", "checkDX", "checkSC", "checkOT", "checkPT"};
 constexpr const char* kFormTexts[] = {"textFieldPatientName", "textFieldPatientID", "textFieldAccessionNumber",
@@ -153,8 +181,9 @@ NSViewNetwork::NSViewNetwork(QWidget* parent, NSViewNetworkDelegate* delegate) :
         table->setSelectionDidChangeAction([this] { tableStudySelectionChanged(); });
     if (NSTableView* table = m_series.getTableView())
         table->setSelectionDidChangeAction([this] { tableSeriesSelectionChanged(); });
-    for (const char* name : {"dateBirthDate", "dateStudyDateFrom", "dateStudyDateTo"})
-        if (auto* date = outlet<QDateEdit>(name)) date->setDate(ToQDate(TodayNow()));
+    if (auto* date = outlet<QDateEdit>("dateBirthDate")) date->setDate(ToQDate(TodayNow()));
+    for (const char* name : {"dateStudyDateFrom", "dateStudyDateTo"})
+        PrepareStudyDate(outlet<QDateEdit>(name));
     for (const char* name : {"checkBoxBirthDate", "checkModalityFilter"})
         if (auto* box = outlet<QCheckBox>(name))
             QObject::connect(box, &QCheckBox::toggled, this, [this] { onCheckBirthDate(); checkModalityFilter(); });
@@ -593,8 +622,11 @@ void NSViewNetwork::buttonSearchDates()
 {
     const auto* from = outlet<QDateEdit>("dateStudyDateFrom");
     const auto* to = outlet<QDateEdit>("dateStudyDateTo");
-    const CivilDate today = TodayNow();
-    findStudies(StudyDateRange(from ? FromQDate(from->date()) : today, to ? FromQDate(to->date()) : today));
+    // An end at "Any" leaves that end of the range open; both at "Any" ask for no date.
+    const bool anyFrom = !from || from->date() == kAnyDate, anyTo = !to || to->date() == kAnyDate;
+    const std::string first = anyFrom ? std::string() : DicomDate(FromQDate(from->date()));
+    const std::string last = anyTo ? std::string() : DicomDate(FromQDate(to->date()));
+    findStudies(anyFrom && anyTo ? std::string() : first + "-" + last);
     enableButtons();
 }
 
@@ -665,6 +697,7 @@ void NSViewNetwork::findStudies(const std::string& studyDate)
 {
     if (isWorking) return;
     isWorking = true;
+    ShowStudyDate(outlet<QDateEdit>("dateStudyDateFrom"), outlet<QDateEdit>("dateStudyDateTo"), studyDate);
     _SERVERLIST node{};
     const std::vector<_SERVERLIST> list = ServerList();
     if (currentAETitle < 0 || size_t(currentAETitle) >= list.size())
@@ -757,6 +790,8 @@ void NSViewNetwork::buttonClearFields()
         if (auto* box = outlet<QCheckBox>(name)) box->setChecked(false);
     if (auto* box = outlet<QCheckBox>("checkModalityFilter")) box->setChecked(false);
     checkModalityFilter();
+    // The next query carries no date unless one is chosen again.
+    ShowStudyDate(outlet<QDateEdit>("dateStudyDateFrom"), outlet<QDateEdit>("dateStudyDateTo"), std::string());
 }
 
 void NSViewNetwork::enableButtons()

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLayout>
@@ -65,6 +66,35 @@ void KeepOnScreen(QWidget* dialog)
     at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
     if (at != frame.topLeft()) dialog->move(at);
 }
+// A modeless dialog is placed when it is first shown, as a modal one is when it opens: centred on its
+// owner as it stands then, unless the program put it somewhere itself meanwhile.
+class FirstShowPlacement : public QObject
+{
+  public:
+    FirstShowPlacement(QWidget* dialog, CWnd* parent) : QObject(dialog), m_placed(dialog->pos()), m_pParent(parent)
+    {
+        dialog->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || watched != parent()) return false;
+        auto* dialog = static_cast<QWidget*>(watched);
+        dialog->removeEventFilter(this);
+        if (dialog->pos() == m_placed)
+        {
+            CentreOnOwner(dialog, OwnerWindow(m_pParent));
+            QTimer::singleShot(0, dialog, [dialog] { KeepOnScreen(dialog); });
+        }
+        deleteLater();
+        return false;
+    }
+
+  private:
+    QPoint m_placed;
+    CWnd* m_pParent;
+};
 } // namespace
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_nIDTemplate(templateId) {}
@@ -141,6 +171,9 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     m_bEnded = false;
     const BOOL setFocus = OnInitDialog();
     CDialogBuilder::FinishLayout(GetWidget());
+    // Only a window of its own: a dialog made as a child control of a pane keeps the place its pane gives.
+    if (GetWidget() && GetWidget()->isWindow() && !GetWidget()->isVisible())
+        new FirstShowPlacement(GetWidget(), parent);
     if (GetWidget() && (GetWidget()->property("qm_style").toUInt() & WS_VISIBLE))
     {
         GetWidget()->show();

@@ -1,5 +1,5 @@
 // The disc viewer's bundle as built: it carries its Mendrel library, its main window and its quick start
-// guide (read with poppler), finds the library beside the program only, and holds nothing of the
+// guide (read with poppler), finds its libraries in the bundle only, and holds nothing of the
 // database page, the network page or the batch windows (binutils' nm and readelf).
 #include "DiscViewerTestSupport.h"
 
@@ -26,7 +26,7 @@ QString Output(const QString& program, const QStringList& arguments)
 }
 } // namespace
 
-TEST(DiscViewerBundle, HoldsItsLibraryWindowAndGuideAndFindsTheLibraryBesideTheProgramOnly)
+TEST(DiscViewerBundle, HoldsItsLibraryWindowAndGuideAndFindsItsLibrariesInTheBundleOnly)
 {
     const QString program = kBundle + QStringLiteral("/Contents/MacOS/ostrane");
     for (const QString& part : {program, kBundle + QStringLiteral("/Contents/MacOS/libmendrel.so"),
@@ -36,7 +36,17 @@ TEST(DiscViewerBundle, HoldsItsLibraryWindowAndGuideAndFindsTheLibraryBesideTheP
     const QRegularExpression path(QStringLiteral(R"(\((RUNPATH|RPATH)\)\s+Library \w+: \[([^\]]*)\])"));
     QStringList paths;
     for (auto it = path.globalMatch(dynamic); it.hasNext();) paths << it.next().captured(2);
-    EXPECT_EQ(paths, QStringList{QStringLiteral("$ORIGIN")});
+    // Beside itself, then the bundle's Frameworks; the last two serve ldd through the installed link
+    // bin/ostrane and lie inside the bundle on a disc too. Never a folder of the build or the system.
+    ASSERT_EQ(paths.size(), 1);
+    const QStringList entries = paths[0].split(QLatin1Char(':'));
+    ASSERT_EQ(entries.size(), 4) << paths[0].toStdString();
+    EXPECT_EQ(entries[0], QStringLiteral("$ORIGIN"));
+    EXPECT_EQ(entries[1], QStringLiteral("$ORIGIN/../Frameworks"));
+    for (const QString& entry : entries)
+        EXPECT_TRUE(entry.startsWith(QStringLiteral("$ORIGIN"))) << entry.toStdString();
+    // An RPATH, which reaches the dependencies of the libraries and plug-ins it carries.
+    EXPECT_TRUE(dynamic.contains(QStringLiteral("(RPATH)")));
 
     const QString guide = kBundle + QStringLiteral("/Contents/Resources/Guide/ostrane-qsg.pdf");
     EXPECT_TRUE(Output(QStringLiteral("pdftotext"), {guide, QStringLiteral("-")})

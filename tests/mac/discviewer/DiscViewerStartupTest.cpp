@@ -6,12 +6,14 @@
 #include "CDicomDir.h"
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
+#include "NSFileManager.h"
 #include "NSMenu.h"
 #include "ViewerTestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,10 +60,16 @@ TEST(DiscViewerStartup, OpensEverySeriesOfTheDICOMDIRBesideItsBundleWithoutMovin
     disctest::Shell disc_viewer(disc->path());
     apptest::Shell& shell = disc_viewer.shell;
     CDicomDir::m_bOneSeriesPerMGFile = false;
+    const QString documents = NSFileManager::pathForDirectory(NSDocumentDirectory);
+    const bool hadDocuments = QFileInfo::exists(documents);
+    ASSERT_FALSE(QFileInfo::exists(documents + QStringLiteral("/Kelmo Data")));
     shell.launch();
     EXPECT_TRUE(shell.driver.alerts.empty());
     EXPECT_EQ(shell.driver.unansweredModals, 0);
     EXPECT_EQ(OpenCounts(shell.delegate), expected);
+    // It has no database, templates or dictionaries: nothing is written into the user's documents.
+    EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/Kelmo Data")));
+    EXPECT_EQ(QFileInfo::exists(documents), hadDocuments);
     // The loaders share the process's working folder: it is never changed to find the disc.
     EXPECT_EQ(QDir::currentPath(), workingFolder);
     // The splitting options were absent: both are on and stored as 2; the readers' own switches are

@@ -238,8 +238,12 @@ TEST(NodeDialogsTest, EchoReportsStorescpAndAClosedPortInASheet)
               QStringLiteral("AE Title: STORESCP\nIP: 127.0.0.1\nPort: %1").arg(port));
     EXPECT_EQ(driver.alerts[0].sheetParent, dialog);
     EXPECT_EQ(driver.alerts[1].messageText, QStringLiteral("Failed C-ECHO request"));
-    EXPECT_EQ(driver.alerts[1].informativeText,
-              QStringLiteral("AE Title: STORESCP\nIP: 127.0.0.1\nPort: %1").arg(closed));
+    // The failure says why below the node's lines.
+    EXPECT_TRUE(driver.alerts[1].informativeText.startsWith(
+        QStringLiteral("AE Title: STORESCP\nIP: 127.0.0.1\nPort: %1\n\n").arg(closed)))
+        << driver.alerts[1].informativeText.toStdString();
+    EXPECT_TRUE(driver.alerts[1].informativeText.contains(QStringLiteral("the connection was refused")))
+        << driver.alerts[1].informativeText.toStdString();
     EXPECT_EQ(driver.alerts[1].sheetParent, dialog);
 }
 

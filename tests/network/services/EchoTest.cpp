@@ -240,3 +240,66 @@ TEST(Echo, PiecewiseAnswersAbortsAndFailedReleases)
         EXPECT_NE(t.find(" (1.0) - Message Contents\r\n"), std::string::npos) << c.name;
     }
 }
+
+// A failed echo says why, in words a user can act on: nothing listening, no address, a title the
+// request cannot carry, a peer that rejects the association (with the reason it gave).
+namespace
+{
+// A peer script: reads the association request and answers it with the PDU.
+std::function<void(int fd)> Answering(Bytes pdu)
+{
+    return [pdu](int fd)
+    {
+        Bytes rq;
+        nettest::ReceivePDU(fd, rq);
+        nettest::SendAll(fd, pdu.data(), pdu.size());
+    };
+}
+} // namespace
+
+TEST(Echo, AFailedEchoSaysWhy)
+{
+    const CStringA ownTitle = DNL_GetAETitle();
+    DNL_SetAETitle("QMECHO");
+    struct Case
+    {
+        const char* name;
+        std::function<void(int fd)> script; // none: nothing listens
+        const char* host;
+        const char* title;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing listens", nullptr, "127.0.0.1", "PEER", "the connection was refused (nothing listens on 127.0.0.1:"},
+        {"no address", nullptr, "localhost", "PEER", "\"localhost\" is not an IPv4 address"},
+        {"a title too long", [](int fd) { Bytes rq; nettest::ReceivePDU(fd, rq); }, "127.0.0.1",
+         "SEVENTEEN-LETTERS", "the AE title \"SEVENTEEN-LETTERS\" cannot be sent"},
+        {"rejected", Answering({0x03, 0, 0, 0, 0, 4, 0, 1, 1, 3}), "127.0.0.1", "PEER",
+         "the peer rejected the association: calling AE title not recognized, permanent"},
+        {"rejected for now", Answering({0x03, 0, 0, 0, 0, 4, 0, 2, 3, 2}), "127.0.0.1", "PEER",
+         "the peer rejected the association: local limit exceeded, try again later"},
+        {"aborted", Answering(kAbort), "127.0.0.1", "PEER", "the peer aborted the association"},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<ScriptedPeer> peer;
+        int port = nettest::FreePort();
+        if (c.script)
+        {
+            peer = std::make_unique<ScriptedPeer>(c.script);
+            port = peer->Port();
+        }
+        CStringA why;
+        EXPECT_FALSE(MCEchoSCU::RequestCEcho(c.title, c.host, (unsigned)port, false, &why)) << c.name;
+        EXPECT_EQ(std::string(why.GetString()).find(c.expected), 0u) << c.name << ": " << why.GetString();
+    }
+    // This node's own title, when it has none.
+    DNL_SetAETitle("");
+    {
+        ScriptedPeer peer([](int fd) { Bytes rq; nettest::ReceivePDU(fd, rq); });
+        CStringA why;
+        EXPECT_FALSE(MCEchoSCU::RequestCEcho("PEER", "127.0.0.1", (unsigned)peer.Port(), false, &why));
+        EXPECT_EQ(std::string(why.GetString()).find("this node's AE title \"\" cannot be sent"), 0u) << why.GetString();
+    }
+    DNL_SetAETitle(ownTitle);
+}

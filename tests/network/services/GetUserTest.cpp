@@ -88,6 +88,127 @@ TEST(GetUser, ObjectsThatCannotBeFiledAreRefusedAndFailTheRetrieve)
     EXPECT_NE(log.find("A700H"), std::string::npos) << log;
 }
 
+// A final warning with failed sub-operations: the summary line says what the counts say, and the
+// failure block follows it.
+TEST(GetUser, APartialRetrieveIsSummedUpByItsCounts)
+{
+    ScopedLogFolder logs;
+    const ScopedTimeOut timeOut(10);
+    usertest::Peer peer;
+    const std::string script = std::string(QM_SOURCE_DIR) + "/tests/network/services/scripted_peer.py";
+    ASSERT_TRUE(peer.Start({"/usr/bin/python3", script, std::to_string(peer.port), "0000", "B000", "2"}, false));
+    MCGetSCU get("SCRIPTED", false);
+    ASSERT_TRUE(get.Connect("127.0.0.1", (unsigned)peer.port));
+    MCNetFieldArray keys;
+    keys.Insert(Text(0x0020, 0x000D, "1.2.3"));
+    EXPECT_FALSE(get.RequestCGet(MCGetSCU::GetContexts(), keys));
+    const std::string log(get.GetLogMessage());
+    EXPECT_EQ(std::string(get.GetServiceResult()), "Failed");
+    EXPECT_EQ(log.find("All files were received"), std::string::npos) << log;
+    const size_t summary = log.find("#  Not all files were received: 1 completed, 2 failed, 0 with warnings, 0 not "
+                                    "filed (final status B000H)\r\n");
+    EXPECT_NE(summary, std::string::npos) << log;
+    EXPECT_GT(log.find("### Files were NOT received\r\n    - Failed operations: 2\r\n"), summary) << log;
+}
+
+namespace
+{
+// One small object of each storage class of the current standard that belongs to a patient, in one
+// study, in three folders of at most 64 classes each (storescu offers one association at most 128 contexts); prints the count.
+constexpr const char* kMakeEveryClass = R"(
+import os, sys, pydicom
+from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian
+from pydicom._uid_dict import UID_dictionary
+classes = sorted(u for u, v in UID_dictionary.items()
+                 if v[1] == "SOP Class" and "Storage" in v[0] and v[3] != "Retired"
+                 and "Commitment" not in v[0] and "Directory" not in v[0] and "Trial" not in v[0]
+                 # objects of no patient, which the archive does not take
+                 and not any(w in v[0] for w in ("Defined Procedure", "Approval", "Hanging", "Palette", "Implant")))
+for i, uid in enumerate(classes):
+    folder = os.path.join(sys.argv[1], "part%d" % (i // 64))
+    os.makedirs(folder, exist_ok=True)
+    ds = Dataset()
+    ds.file_meta = FileMetaDataset()
+    ds.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds.SOPClassUID = ds.file_meta.MediaStorageSOPClassUID = uid
+    ds.SOPInstanceUID = ds.file_meta.MediaStorageSOPInstanceUID = "1.2.826.0.1.3680043.10.906.1.1.%d" % (i + 1)
+    ds.PatientName, ds.PatientID, ds.Modality = "EVERY^CLASS", "GETALL", "OT"
+    ds.StudyInstanceUID = "1.2.826.0.1.3680043.10.906.1"
+    ds.SeriesInstanceUID = "1.2.826.0.1.3680043.10.906.1.1"
+    ds.StudyDate, ds.StudyTime, ds.InstanceNumber, ds.SeriesNumber = "20240107", "101010", i + 1, 1
+    ds.save_as(os.path.join(folder, "o%03d.dcm" % i), write_like_original=False)
+print(len(classes))
+)";
+} // namespace
+
+// A study holding objects of more storage classes than one association can offer: the C-GET takes
+// what the first association could not on a further one, and the study arrives whole, each object
+// as it was stored.
+TEST(GetUser, AStudyOfMoreClassesThanOneAssociationOffersArrivesWhole)
+{
+    GetScope scope;
+    testsupport::TempDir dir;
+    const std::string made = dbtest::Python(kMakeEveryClass, {dir.Path()});
+    const int count = std::atoi(made.c_str());
+    ASSERT_GT(count, 127) << made;
+    usertest::QRArchive qr(104);
+    ASSERT_TRUE(qr.ok);
+    std::vector<std::string> originals;
+    for (int part = 0; std::filesystem::exists(dir.File("part" + std::to_string(part))); ++part)
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.File("part" + std::to_string(part))))
+            files.push_back(entry.path().string());
+        std::vector<std::string> argv = {"storescu", "-R", "-aec", "ARCHIVE", "127.0.0.1", std::to_string(qr.peer.port)};
+        argv.insert(argv.end(), files.begin(), files.end());
+        ASSERT_EQ(nettest::Run(argv, nullptr, 120), 0) << "part " << part;
+        originals.insert(originals.end(), files.begin(), files.end());
+    }
+    ASSERT_EQ((int)originals.size(), count);
+
+    RunGet(GetJob(qr.peer.port, "1.2.826.0.1.3680043.10.906.1"));
+    // Two associations, both telling the whole retrieve.
+    int gets = 0;
+    std::vector<MCServiceData> records;
+    unsigned long n = 0;
+    MCServicePool::GetFinishedServiceDataSize(n);
+    for (unsigned long i = 0; i < n; ++i)
+        if (MCServiceData r; MCServicePool::GetFinishedServiceData(i, r)) records.push_back(r);
+    MCServicePool::GetServiceDataSize(n);
+    for (unsigned long i = 0; i < n; ++i)
+        if (MCServiceData r; MCServicePool::GetServiceData(i, r)) records.push_back(r);
+    for (const MCServiceData& r : records)
+    {
+        if (r.GetService() != "C-GET" ||
+            std::string(r.GetLogMessage()).find("1.2.826.0.1.3680043.10.906.1") == std::string::npos)
+            continue;
+        ++gets;
+        EXPECT_EQ(std::string(r.GetServiceResult()), "Succeeded") << r.GetLogMessage();
+        const std::string whole = "#  The retrieve took 2 associations: " + std::to_string(count) + " of " +
+                                  std::to_string(count) + " objects received and filed";
+        EXPECT_NE(std::string(r.GetLogMessage()).find(whole), std::string::npos) << r.GetLogMessage();
+    }
+    EXPECT_EQ(gets, 2);
+    EXPECT_EQ(dbtest::QueryOne(scope.archive.Database(), "SELECT COUNT(*) FROM IMAGE"), std::to_string(count));
+    // Each object as it was stored.
+    const std::vector<std::string> stored =
+        dbtest::Query(scope.archive.Database(), "SELECT IMAGE_PATH_NAME FROM IMAGE ORDER BY SOP_INSTANCE_UID");
+    std::vector<std::string> args = originals;
+    args.push_back("--");
+    args.insert(args.end(), stored.begin(), stored.end());
+    EXPECT_EQ(dbtest::Python("import sys, pydicom\n"
+                             "cut = sys.argv.index('--')\n"
+                             "key = lambda d: d.SOPInstanceUID\n"
+                             "a = {key(d): d for d in map(pydicom.dcmread, sys.argv[1:cut])}\n"
+                             "b = {key(d): d for d in map(pydicom.dcmread, sys.argv[cut + 1:])}\n"
+                             "bad = [u for u in a if u not in b or any(e.tag not in b[u] or b[u][e.tag].value != e.value "
+                             "for e in a[u])]\n"
+                             "print(len(b), bad[:3])\n",
+                             args),
+              std::to_string(count) + " []\n");
+}
+
 namespace
 {
 // Writes the fixtures of the parity test from pydicom's corpus: two CR images of one study (the

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -390,6 +391,38 @@ TEST(ProviderRobustness, AnAddressOverItsShareIsRejectedWhileAnotherIsServed)
     EXPECT_EQ(echo.exitCode, 0) << echo.err;
 }
 
+// With every small maximum, one address holds its share of the associations and no more, and
+// another address is still served whenever the maximum is 2 or more.
+TEST(ProviderRobustness, OneAddressLeavesAnAssociationToAnotherForEveryMaximumFromTwo)
+{
+    Node node;
+    DNL_SetMaxAssociationsPerPeer(0);
+    const std::vector<std::pair<int, int>> shares = {{1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}};
+    for (const auto& [maximum, share] : shares)
+    {
+        DNL_SetMaxAssociations(maximum);
+        EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), share) << "maximum " << maximum;
+        {
+            std::vector<std::unique_ptr<RawPeer>> held;
+            for (int i = 0; i < share; ++i)
+            {
+                held.push_back(std::make_unique<RawPeer>(node.PortNumber()));
+                ASSERT_EQ(held.back()->Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02)
+                    << "maximum " << maximum << ", association " << i + 1;
+            }
+            RawPeer over(node.PortNumber());
+            EXPECT_EQ(over.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x03)
+                << "maximum " << maximum;
+            RawPeer other(node.PortNumber(), "127.0.0.2");
+            ASSERT_TRUE(other.Ok());
+            EXPECT_EQ(other.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), maximum >= 2 ? 0x02 : 0x03)
+                << "maximum " << maximum;
+        }
+        node.Retire();
+    }
+    DNL_SetMaxAssociations(32);
+}
+
 namespace
 {
 [[maybe_unused]] long ResidentBytes()
@@ -452,6 +485,24 @@ TEST(ProviderRobustness, AThousandEchoesKeepResourcesBounded)
     MCServicePool::SetServiceLogLimit(8ull << 20);
 }
 
+// A node nobody retires the records of (no network view) keeps a bounded number of them: the oldest
+// ended ones are retired by the node itself, into the finished list and the service log.
+TEST(ProviderRobustness, ANodeWithoutItsViewKeepsABoundedNumberOfRecords)
+{
+    Node node;
+    const size_t associations = MCServicePool::kRunningRecordsKept;
+    for (size_t i = 0; i < associations; ++i)
+        ASSERT_TRUE(DNL_RequestCEcho(kAETitle, "127.0.0.1", (unsigned)node.PortNumber(), false)) << i;
+    // Two records an echo, the requester's and the provider's: without the bound, twice as many.
+    unsigned long running = 0;
+    MCServicePool::GetServiceDataSize(running);
+    EXPECT_LE(running, MCServicePool::kRunningRecordsKept + 2);
+    unsigned long finished = 0;
+    MCServicePool::GetFinishedServiceDataSize(finished);
+    EXPECT_GT(finished, 0u);
+    node.Retire();
+}
+
 // A resource test, not a timed one: thirty associations of a hundred objects each (3,000 stored in
 // all) leave the day folder's finished transcripts within their byte bound, the newest kept and the
 // oldest gone, each transcript larger than the files' count bound would ever notice.
@@ -508,6 +559,61 @@ TEST(ProviderRobustness, TheTranscriptFolderStaysWithinItsByteBound)
     EXPECT_NE(kept.front().first, first) << "the oldest transcript was kept";
     EXPECT_GT(biggest * 30, kBound) << "the bound was never reached";
     EXPECT_EQ(dbtest::QueryOne(node.Archive().Database(), "SELECT COUNT(*) FROM IMAGE"), "100");
+    DNL_SetLogFolderByteLimit(0);
+}
+
+// The bound holds the whole transcript folder, not one day: the days before today go first, oldest
+// file first, their emptied folders with them, while today's transcripts and other files stay.
+TEST(ProviderRobustness, OlderDaysGoFirstOnceTheWholeTranscriptFolderPassesItsBound)
+{
+    Node node;
+    constexpr uint64_t kBound = 1u << 20;
+    DNL_SetLogFolderByteLimit(kBound);
+    const std::string app = node.Logs() + "/QMTest/";
+    const std::vector<std::string> days = {"2024/11 - November/28/", "2024/11 - November/29/",
+                                           "2024/11 - November/30/", "2024/12 - December/01/"};
+    const std::string block(128 * 1024, 'x');
+    for (const std::string& day : days)
+    {
+        std::filesystem::create_directories(app + day);
+        for (int i = 0; i < 3; ++i)
+            nettest::WriteFileBytes(app + day + "0930" + std::to_string(i) + " - Service 000" + std::to_string(i) +
+                                        "H (C-ECHO-SCP) - Succeeded.txt",
+                                    block);
+        nettest::WriteFileBytes(app + day + "09305 - Service 0009H-4.dump", block);
+    }
+    nettest::WriteFileBytes(app + "2024/notes.bin", block);
+    // Two megabytes of older days, and one association today.
+    const auto echo = Tool({"echoscu", "-aec", kAETitle, "127.0.0.1", node.Port()});
+    ASSERT_EQ(echo.exitCode, 0) << echo.err;
+    node.Retire();
+
+    uint64_t total = 0;
+    size_t today = 0;
+    std::map<std::string, size_t> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(app))
+    {
+        if (!entry.is_regular_file() || entry.path().filename() == "notes.bin") continue;
+        total += entry.file_size();
+        const std::string path = entry.path().string();
+        bool older = false;
+        for (const std::string& day : days)
+            if (path.find(day) != std::string::npos)
+            {
+                ++left[day];
+                older = true;
+            }
+        today += !older && path.find("(C-ECHO-SCP) - Succeeded") != std::string::npos;
+    }
+    EXPECT_LE(total, kBound);
+    EXPECT_EQ(today, 1u);
+    // The two oldest days went whole, with their folders; the third lost its oldest file.
+    EXPECT_FALSE(std::filesystem::exists(app + days[0]));
+    EXPECT_FALSE(std::filesystem::exists(app + days[1]));
+    EXPECT_EQ(left[days[2]], 3u);
+    EXPECT_FALSE(std::filesystem::exists(app + days[2] + "09300 - Service 0000H (C-ECHO-SCP) - Succeeded.txt"));
+    EXPECT_EQ(left[days[3]], 4u);
+    EXPECT_TRUE(std::filesystem::exists(app + "2024/notes.bin"));
     DNL_SetLogFolderByteLimit(0);
 }
 

@@ -11,6 +11,7 @@
 #include "ProviderTestSupport.h"
 #include "ServiceTestSupport.h"
 #include "TlsTestSupport.h"
+#include "UserTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -497,6 +498,70 @@ TEST(Provider, QueriesOnlyFromKnownNodesStorageFromAnyone)
     for (const MCServiceData& r : records)
         find_ok += r.GetService() == "C-FIND" && r.GetServiceResult() == "Succeeded";
     EXPECT_EQ(find_ok, 2);
+}
+
+// One rule for every service, each tried with a title of the node list and one that is not: echo and
+// storage for anyone; query and retrieve for the listed node only, the others told why in the
+// rejection and in the node's transcript.
+TEST(Provider, EchoAndStorageForAnyoneQueryAndRetrieveForListedNodes)
+{
+    Node node;
+    TempDir dir, moved;
+    dbtest::MakeDatasets({{dir.File("a.dcm"), "name=Rule^One", "id=RO1", "study=1.2.826.0.1.3680043.2.31",
+                           "sop=1.2.826.0.1.3680043.2.31.1.1"}});
+    usertest::Peer destination;
+    ASSERT_TRUE(destination.Start({"storescp", "-aet", "DEST", "-od", moved.Path()}));
+    DNL_SetServerList({NodeEntry("LISTED", "127.0.0.1"),
+                       usertest::NodeEntry("DEST", "127.0.0.1", destination.port)});
+    const std::vector<std::string> keys = {"-k", "QueryRetrieveLevel=STUDY", "-k",
+                                           "StudyInstanceUID=1.2.826.0.1.3680043.2.31"};
+    auto run = [&](std::vector<std::string> argv, bool withKeys)
+    {
+        if (withKeys) argv.insert(argv.end(), keys.begin(), keys.end());
+        argv.insert(argv.end(), {"127.0.0.1", node.Port()});
+        return Tool(argv);
+    };
+    for (const char* title : {"LISTED", "UNLISTED"})
+    {
+        const bool listed = std::string(title) == "LISTED";
+        const auto echo = run({"echoscu", "-aet", title, "-aec", kAETitle}, false);
+        EXPECT_EQ(echo.exitCode, 0) << title << echo.out << echo.err;
+        auto store = std::vector<std::string>{"storescu", "-aet", title, "-aec", kAETitle, "127.0.0.1", node.Port(),
+                                              dir.File("a.dcm")};
+        EXPECT_EQ(Tool(store).exitCode, 0) << title;
+
+        const auto find = run({"findscu", "-S", "-aet", title, "-aec", kAETitle}, true);
+        const auto move = run({"movescu", "-S", "-aet", title, "-aec", kAETitle, "-aem", "DEST"}, true);
+        TempDir got;
+        const auto get = run({"getscu", "-S", "-aet", title, "-aec", kAETitle, "-od", got.Path()}, true);
+        const size_t gotFiles = testsupport::ListFiles(got.Path(), true).size();
+        if (listed)
+        {
+            EXPECT_EQ(find.exitCode, 0) << find.out << find.err;
+            EXPECT_NE((find.out + find.err).find("1.2.826.0.1.3680043.2.31"), std::string::npos) << find.out << find.err;
+            EXPECT_EQ(move.exitCode, 0) << move.out << move.err;
+            EXPECT_EQ(testsupport::ListFiles(moved.Path(), true).size(), 1u) << move.out << move.err;
+            EXPECT_EQ(get.exitCode, 0) << get.out << get.err;
+            EXPECT_EQ(gotFiles, 1u) << get.out << get.err;
+            continue;
+        }
+        // findscu and movescu propose nothing else: the association is rejected, with its reason.
+        for (const auto* refused : {&find, &move})
+        {
+            EXPECT_NE(refused->exitCode, 0);
+            EXPECT_NE((refused->out + refused->err).find("Calling AE Title Not Recognized"), std::string::npos)
+                << refused->out << refused->err;
+        }
+        // getscu also proposes storage, which is accepted; its GET context is not.
+        EXPECT_NE(get.exitCode, 0) << get.out << get.err;
+        EXPECT_EQ(gotFiles, 0u);
+    }
+    EXPECT_EQ(testsupport::ListFiles(moved.Path(), true).size(), 1u);
+    int told = 0;
+    for (const MCServiceData& r : node.Retire())
+        told += r.GetLogMessage().Find("Query and retrieve were refused: AE Title \"UNLISTED\" at 127.0.0.1 is "
+                                       "not a node of the node list") != -1;
+    EXPECT_EQ(told, 3);
 }
 
 TEST(Provider, TwentyConcurrentAssociationsFileEverything)

@@ -5,7 +5,8 @@ usage: scripted_peer.py PORT STORE_STATUS_HEX [MOVE_STATUS_HEX MOVE_FAILED]
 Every C-STORE-RQ is answered with STORE_STATUS; with STORE_STATUS "close" the connection is
 closed, unanswered, once the first C-STORE-RQ has arrived; with "close-once" that happens on the
 first association only, and a second association is then served with status 0000. A C-MOVE-RQ gets one pending response (completed 1,
-remaining 1) and then a final one with MOVE_STATUS and MOVE_FAILED failed sub-operations.
+remaining 1) and then a final one with MOVE_STATUS and MOVE_FAILED failed sub-operations; a C-GET-RQ
+gets the same answers as C-GET-RSPs.
 Connections that close before an association request (port probes) are skipped. Accepts every
 proposed context with its first transfer syntax, answers each C-STORE-RQ once its data set is
 whole, prints one line "stored SOP_INSTANCE_UID" per request, and ends after the release.
@@ -77,9 +78,9 @@ def respond(conn, context_id, fields):
     conn.sendall(b"\x04\x00" + struct.pack(">I", len(pdv)) + pdv)
 
 
-def answer_move(conn, context_id, request, final_status, failed):
+def answer_move(conn, context_id, request, final_status, failed, field=0x8021):
     for status, remaining, completed, failures in ((0xFF00, 1, 1, 0), (final_status, 0, 1, failed)):
-        respond(conn, context_id, [element(0, 2, request[(0, 2)]), element(0, 0x100, struct.pack("<H", 0x8021)),
+        respond(conn, context_id, [element(0, 2, request[(0, 2)]), element(0, 0x100, struct.pack("<H", field)),
                                    element(0, 0x120, request[(0, 0x110)]),
                                    element(0, 0x800, struct.pack("<H", 0x0101)),
                                    element(0, 0x900, struct.pack("<H", status)),
@@ -137,6 +138,10 @@ def serve(server, status, move_status, move_failed):
                     request, command = command_fields(command), b""
                     if request.get((0, 0x100)) == struct.pack("<H", 0x0021):
                         answer_move(conn, context_id, request, move_status, move_failed)
+                        request = None
+                    elif request.get((0, 0x100)) == struct.pack("<H", 0x0010):
+                        # A C-GET is answered as a move is, with no sub-operation sent.
+                        answer_move(conn, context_id, request, move_status, move_failed, 0x8010)
                         request = None
             elif header & 2 and request is not None:
                 if status is None:

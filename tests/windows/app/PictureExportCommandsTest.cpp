@@ -54,6 +54,20 @@ QString Identify(const QString& path)
     return Tool("identify", {"-format", "%m %w %h %Q", path}).out;
 }
 
+// Whether w x h is the 40 x 30 frame enlarged a whole number of times: pictures with corner texts are
+// composed large enough for them.
+bool FrameMultiple(int w, int h)
+{
+    return w >= 40 && w % 40 == 0 && h * 40 == w * 30;
+}
+
+// The same for what ImageMagick reads: "format width height ..." of that format.
+bool FrameMultiple(const QString& seen, const QString& format)
+{
+    const QStringList parts = seen.split(' ');
+    return parts.size() >= 3 && parts[0] == format && FrameMultiple(parts[1].toInt(), parts[2].toInt());
+}
+
 // Answers the layer question: untick what is asked, then OK.
 void AnswerLayers(CWinTestDriver& driver, bool bDeselectAll = false)
 {
@@ -118,7 +132,7 @@ TEST_F(PictureExports, FrameExportsNameEachFrameAfterItsFileInEveryFormat)
         for (const QString& name : dir.entryList(QDir::Files))
         {
             const QString seen = Identify(dir.filePath(name));
-            EXPECT_TRUE(seen.startsWith(QString("%1 40 30").arg(c.format))) << seen.toStdString();
+            EXPECT_TRUE(FrameMultiple(seen, c.format)) << seen.toStdString();
             if (e == "jpg")
             {
                 EXPECT_TRUE(seen.endsWith(" 100")) << seen.toStdString();
@@ -163,7 +177,7 @@ TEST_F(PictureExports, LayersCancelEndsTheCommandAndTheChoiceReachesThePictures)
     EXPECT_TRUE(Frame().RunCommand(ID_FRAMES_TO_PNG));
     const QImage plain(bare.filePath("SF.png")), annotated(full.filePath("SF.png"));
     ASSERT_EQ(plain.size(), QSize(40, 30));
-    ASSERT_EQ(annotated.size(), QSize(40, 30));
+    ASSERT_TRUE(FrameMultiple(annotated.width(), annotated.height()));
     EXPECT_NE(plain.convertToFormat(QImage::Format_RGB32), annotated.convertToFormat(QImage::Format_RGB32));
     // The bare picture is the grey ramp itself: the same in every row.
     for (int y = 1; y < 30; ++y)
@@ -196,8 +210,8 @@ TEST_F(PictureExports, OverwriteQuestionYesToAllReplacesWithoutAskingAgainAndFai
     EXPECT_TRUE(Frame().RunCommand(ID_FRAMES_TO_JPEG));
     EXPECT_EQ(nQuestions, 1);
     EXPECT_EQ(driver.unansweredModals, 0);
-    EXPECT_TRUE(Identify(out.filePath("MF_0001.jpg")).startsWith("JPEG 40 30"));
-    EXPECT_TRUE(Identify(out.filePath("SF.jpg")).startsWith("JPEG 40 30"));
+    EXPECT_TRUE(FrameMultiple(Identify(out.filePath("MF_0001.jpg")), "JPEG"));
+    EXPECT_TRUE(FrameMultiple(Identify(out.filePath("SF.jpg")), "JPEG"));
 
     // A folder that is gone: every picture is reported, none passes for written.
     AnswerLayers(driver);
@@ -248,7 +262,10 @@ TEST_F(PictureExports, HtmlOfTheFileAndOfTheSeriesReadByHtmlParser)
         const QStringList paths = pictures.out.split('\n');
         ASSERT_EQ(paths.size(), count) << pictures.out.toStdString();
         for (const QString& p : paths)
-            EXPECT_EQ(Identify(p), "JPEG 40 30 100") << p.toStdString();
+        {
+            const QString seen = Identify(p);
+            EXPECT_TRUE(FrameMultiple(seen, "JPEG") && seen.endsWith(" 100")) << p.toStdString();
+        }
     }
 }
 
@@ -264,8 +281,7 @@ TEST_F(PictureExports, AnnotatedCopyAndSaveAsImageTakeTheActiveFrame)
         });
     AnswerLayers(driver);
     EXPECT_TRUE(Frame().RunCommand(ID_COPY_ANNOTATED_IMAGE));
-    EXPECT_EQ(nWidth, 40);
-    EXPECT_EQ(nHeight, 30);
+    EXPECT_TRUE(FrameMultiple(nWidth, nHeight)) << nWidth << " x " << nHeight;
     // A clipboard that refuses the picture is reported.
     GfxClipboard::SetHook([](const GfxBitmap&) { return false; });
     AnswerLayers(driver);
@@ -281,11 +297,12 @@ TEST_F(PictureExports, AnnotatedCopyAndSaveAsImageTakeTheActiveFrame)
     ASSERT_EQ(driver.fileRequests.size(), 1u);
     EXPECT_FALSE(driver.fileRequests[0].open);
     EXPECT_EQ(driver.fileRequests[0].proposed, CString(u"MF.jpg"));
-    EXPECT_TRUE(Identify(out.filePath("picture.PNG")).startsWith("PNG 40 30"));
+    EXPECT_TRUE(FrameMultiple(Identify(out.filePath("picture.PNG")), "PNG"));
     AnswerLayers(driver);
     driver.fileAnswers.push_back(FromQString(out.filePath("plain")));
     EXPECT_TRUE(Frame().RunCommand(ID_SAVE_AS_IMAGE));
-    EXPECT_EQ(Identify(out.filePath("plain.jpg")), "JPEG 40 30 100");
+    const QString plain = Identify(out.filePath("plain.jpg"));
+    EXPECT_TRUE(FrameMultiple(plain, "JPEG") && plain.endsWith(" 100")) << plain.toStdString();
     EXPECT_EQ(driver.messages.size(), 1u);
 }
 
@@ -306,5 +323,5 @@ TEST_F(PictureExports, XclipReadsTheAnnotatedCopyAtTheFrameSize)
     if (xclip.state() != QProcess::NotRunning) loop.exec();
     ASSERT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
     const QImage read = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
-    EXPECT_EQ(read.size(), QSize(40, 30));
+    EXPECT_TRUE(FrameMultiple(read.width(), read.height()));
 }

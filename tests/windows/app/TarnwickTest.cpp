@@ -23,12 +23,16 @@
 #include "CMenu.h"
 #include "CUserOptions.h"
 #include "CViewThumbnail.h"
+#include "CFrameDecodeAhead.h"
+#include "DisplayColourMaps.h"
+#include "GfxBitmap.h"
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
 #include "HeldFileRead.h"
 #include "ShellTestSupport.h"
 #include "MCDialogEx.h"
+#include "MCDlgPalette.h"
 #include "MCImage.h"
 #include "MCTreeDicomDir.h"
 #include "CDicomDirPatient.h"
@@ -598,10 +602,38 @@ int FirstCornerLineHeight(const QImage& shot)
     return height;
 }
 
-// A 128 x 128 image, whose corner texts were 4 pixels high in its pictures. Its PNG picture keeps the
-// image's size and draws them at the readable size at least (their capitals about 0.7 of it), leaving
-// out lines that no longer fit beside the others; so does the print preview, whose page is drawn small.
-// Neither is smaller than the screen's texts at fit zoom in a large window.
+// The lines of corner text in the left and in the right part of a picture: the runs of rows holding
+// their orange (as FirstCornerLineHeight tells it) in the left and in the right 45 % of the width.
+std::pair<int, int> CornerLineCounts(const QImage& shot)
+{
+    const QImage image = shot.convertToFormat(QImage::Format_RGB32);
+    const auto orange = [&](int x, int y)
+    {
+        const QRgb c = image.pixel(x, y);
+        return qRed(c) >= 220 && qGreen(c) >= 100 && qGreen(c) <= 170 && qBlue(c) <= 90;
+    };
+    const auto count = [&](int from, int to)
+    {
+        int runs = 0;
+        bool inRun = false;
+        for (int y = 0; y < image.height(); ++y)
+        {
+            bool ink = false;
+            for (int x = from; x < to && !ink; ++x)
+                ink = orange(x, y);
+            if (ink && !inRun) ++runs;
+            inRun = ink;
+        }
+        return runs;
+    };
+    const int part = image.width() * 45 / 100;
+    return {count(0, part), count(image.width() - part, image.width())};
+}
+
+// A 128 x 128 image, whose corner texts were 4 pixels high in its pictures. Its PNG picture is composed
+// large enough for them: every line the screen shows is there, whole, at the readable size at least
+// (their capitals about 0.7 of it) and no smaller than the screen's texts at fit zoom in a large window.
+// The print preview is the printed page drawn small: the same lines, none left out.
 TEST_F(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPreview)
 {
     FakePrinters printers;
@@ -614,30 +646,40 @@ TEST_F(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPre
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     const int readable = int(0.7 * ReadableTextPixels());
-    const int screen = FirstCornerLineHeight(pView->GetWidget()->grab().toImage());
+    const QImage onScreen = pView->GetWidget()->grab().toImage();
+    const int screen = FirstCornerLineHeight(onScreen);
     EXPECT_GE(screen, readable);
+    const std::pair<int, int> screenLines = CornerLineCounts(onScreen);
+    EXPECT_GE(screenLines.first + screenLines.second, 8);
 
     QTemporaryDir out;
     driver.AnswerModal([](CDialog& d) { d.SendMessage(WM_COMMAND, IDOK); }); // every layer
     driver.fileAnswers.push_back(FromQString(out.filePath(QStringLiteral("small.png"))));
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_SAVE_AS_IMAGE));
     const QImage picture(out.filePath(QStringLiteral("small.png")));
-    ASSERT_EQ(picture.size(), QSize(128, 128));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 128);
+    EXPECT_EQ(picture.width(), picture.height());
     EXPECT_GE(FirstCornerLineHeight(picture), readable);
     EXPECT_GE(FirstCornerLineHeight(picture), screen);
+    // Pictures show no zoom line: the screen's last line on the right.
+    const std::pair<int, int> pictureLines = CornerLineCounts(picture);
+    EXPECT_EQ(pictureLines, std::make_pair(screenLines.first, screenLines.second - 1));
 
-    int preview = 0;
+    QImage preview;
     driver.AnswerModal(
         [&](CDialog& d)
         {
             auto* pDlg = dynamic_cast<CDlgPrintPreview*>(&d);
-            if (pDlg && pDlg->m_pPrintView)
-                preview = FirstCornerLineHeight(pDlg->m_pPrintView->GetWidget()->grab().toImage());
+            if (pDlg && pDlg->m_pPrintView) preview = pDlg->m_pPrintView->GetWidget()->grab().toImage();
             d.SendMessage(WM_COMMAND, IDOK);
         });
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_FILE_PRINT_PREVIEW));
-    EXPECT_GE(preview, readable);
-    EXPECT_GE(preview, screen);
+    // The right column exactly (its top lines were missing); on the left the ruler's blended edges may
+    // add runs.
+    const std::pair<int, int> previewLines = CornerLineCounts(preview);
+    EXPECT_EQ(previewLines.second, pictureLines.second);
+    EXPECT_GE(previewLines.first, pictureLines.first);
     EXPECT_TRUE(driver.messages.empty());
     app.ExitInstance();
 }
@@ -736,6 +778,20 @@ TEST_F(TarnwickDesktop, DialogsEndCentredOnTheMainWindowUnderTheirCaption)
         EXPECT_NE(caption, g_strAppTitle) << id;
         EXPECT_EQ(title, caption) << id;
     }
+    // The Level-Window tool window, which its command shows and hides, opens on the main window too.
+    QWidget* pTool = app.GetMainFrame()->m_dlgLevelWindow.GetWidget();
+    ASSERT_NE(pTool, nullptr);
+    ASSERT_FALSE(pTool->isVisible());
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LEVEL_WINDOW_DIALOG));
+    ASSERT_TRUE(settled(pTool));
+    const QRect tool = pTool->frameGeometry();
+    EXPECT_TRUE(screen.contains(tool));
+    // A tool window's frame is its own (a lower caption than the main window's): centred within that.
+    EXPECT_TRUE(pMain->frameGeometry().contains(tool)) << "at " << tool.x() << "," << tool.y();
+    EXPECT_LE(std::abs(tool.center().x() - centre.x()), 4) << "at " << tool.x() << "," << tool.y();
+    EXPECT_LE(std::abs(tool.center().y() - centre.y()), 16) << "at " << tool.x() << "," << tool.y();
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LEVEL_WINDOW_DIALOG));
+    EXPECT_FALSE(pTool->isVisible());
     app.ExitInstance();
 }
 
@@ -1000,6 +1056,98 @@ TEST_F(TarnwickShell, DiscFramesFarFromTheActiveOneAreReleasedAndDecodeAgainAsSt
                       0)
                 << "frame " << n << " row " << y;
     }
+    app.ExitInstance();
+}
+
+// The 64-file series of the sample disc paged as a user pages it (each frame painted, decoding ahead let
+// finish): the files give their pixel bytes back once the frame's image is made, so that the frames
+// shown do not all stay in memory; then Image > Apply Palette > Hotiron colours every frame shown after
+// it, as on a single file, and View Palette... opens on it.
+TEST_F(TarnwickShell, PagingAMultiFileSeriesKeepsNoPixelsAndAppliesItsPalette)
+{
+    const auto disc = MakeDisc();
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    CDicomDoc* pDoc = app.GetDocument();
+    for (int i = 0; i < pDoc->GetSeriesCount(); ++i)
+        if (pDoc->GetSeries(i)->GetFrameCount() == 64) pDoc->SetActiveSeries(i, true);
+    CDicomSeries* pSeries = pDoc->GetActiveSeries();
+    ASSERT_NE(pSeries, nullptr);
+    ASSERT_EQ(pSeries->GetFrameCount(), 64u);
+    ASSERT_NE(pSeries->GetFrame(0)->GetDicomFile(), pSeries->GetFrame(1)->GetDicomFile());
+    // The series tab comes first: the frames tab is brought up to be drawn.
+    CDicomImageView* pImageView = pFrame->GetTabView()->GetImageView();
+    pFrame->GetTabView()->GetTabWidget()->setCurrentWidget(pImageView->GetWidget());
+    QImage shot;
+    const auto settle = [&]
+    {
+        shot = pImageView->GetWidget()->grab().toImage();
+        QElapsedTimer timer;
+        timer.start();
+        while (pSeries->GetDecodeAhead() && pSeries->GetDecodeAhead()->Busy() && timer.elapsed() < 20000)
+            QApplication::processEvents();
+    };
+    const auto filesHoldingPixels = [&]
+    {
+        int n = 0;
+        for (unsigned long i = 0; i < pSeries->GetFrameCount(); ++i)
+            n += pSeries->GetFrame(i)->GetDicomFile()->IsPixelDataDeferred() ? 0 : 1;
+        return n;
+    };
+    pDoc->FirstFrame();
+    settle();
+    for (int i = 0; i < 40; ++i)
+    {
+        pDoc->NextFrame();
+        settle();
+    }
+    // Only what decoding ahead made and nobody has shown yet keeps the bytes it was decoded from.
+    EXPECT_LE(filesHoldingPixels(), static_cast<int>(CDicomSeries::GetDecodeAheadFrames()));
+
+    ASSERT_TRUE(pFrame->RunCommand(ID_PALETTE_FIRST + 8));
+    const tagINVRGBQUAD* hot = GetDisplayColourMap(8);
+    for (int i = 0; i < 3; ++i)
+    {
+        if (i) pDoc->NextFrame();
+        settle();
+        CDicomFrame* pShown = pSeries->GetFrame();
+        EXPECT_EQ(pShown->GetImage()->GetPalette(), 8);
+        // On screen, inside the frame's tile, the greys of the window come out as Hotiron's entries.
+        const CTile* pTile = pImageView->GetMode().GetTile(0);
+        ASSERT_NE(pTile, nullptr);
+        int coloured = 0, hotEntries = 0;
+        const CRect& dest = pTile->m_rcDest;
+        for (int y = dest.top + 2; y < dest.bottom - 2; y += 3)
+            for (int x = dest.left + 2; x < dest.right - 2; x += 3)
+            {
+                if (!shot.rect().contains(x, y)) continue;
+                const QRgb px = shot.pixel(x, y);
+                if (qRed(px) == qGreen(px) && qGreen(px) == qBlue(px)) continue;
+                ++coloured;
+                for (int g = 0; g < 256; ++g)
+                    if (hot[g].rgbRed == qRed(px) && hot[g].rgbGreen == qGreen(px) && hot[g].rgbBlue == qBlue(px))
+                    {
+                        ++hotEntries;
+                        break;
+                    }
+            }
+        EXPECT_GT(coloured, 100) << "frame " << pSeries->GetActiveFrame() << " is drawn grey";
+        EXPECT_GE(hotEntries, coloured * 9 / 10) << "frame " << pSeries->GetActiveFrame();
+    }
+    ASSERT_TRUE(pFrame->IsCommandEnabled(ID_VIEW_PALETTE));
+    int rows = 0;
+    COLORREF swatch = 0;
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            if (auto* pDlg = dynamic_cast<MCDlgPalette*>(&d))
+                rows = pDlg->m_listPalette.GetItemCount(), swatch = pDlg->GetCellBackground(200, 4);
+            d.SendMessage(WM_COMMAND, IDCANCEL);
+        });
+    ASSERT_TRUE(pFrame->RunCommand(ID_VIEW_PALETTE));
+    EXPECT_EQ(rows, 256);
+    EXPECT_EQ(swatch, RGB(hot[200].rgbRed, hot[200].rgbGreen, hot[200].rgbBlue));
     app.ExitInstance();
 }
 

@@ -23,12 +23,15 @@
 
 namespace
 {
-// The version the program writes under "Product Version".
+// The program's own file version, which it writes under "Product Version"; --version gives it after
+// the package's, which all the programs share.
 const char* const kTarnwickVersion = "1.1.0.0";
 
 ProgramCommandLine DescribeOptions()
 {
-    ProgramCommandLine line(QStringLiteral("tarnwick"), QString::fromLatin1(kTarnwickVersion),
+    ProgramCommandLine line(QStringLiteral("tarnwick"),
+                            ProgramCommandLine::packageVersion() + QStringLiteral(" (file version ") +
+                                QString::fromLatin1(kTarnwickVersion) + QLatin1Char(')'),
                             QStringLiteral("Tarnwick, the viewer of patient discs: opens the DICOM file, folder "
                                            "or DICOMDIR named, else the DICOMDIR in the current folder."));
     // Switches of the program's own (their value is not a path); "/l" and "/m" are the same.

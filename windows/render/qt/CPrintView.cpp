@@ -453,11 +453,26 @@ void CPrintView::DrawImagePage(const PageDC& dc, int nPage)
             CDicomSeries* pSeries = m_vPrintSeries[size_t(item)];
             const int frame = m_vPrintFrames[size_t(item)];
             if (!pSeries || frame < 0) continue;
+            // A frame decoded only to be printed is let go once its picture is on the page: a long series
+            // prints page by page, never holding its frames decoded.
+            CDicomFrame* pFrame = pSeries->GetFrame(static_cast<unsigned long>(frame));
+            const bool bWasDecoded = pFrame && pFrame->HasImage();
+            struct LetGo
+            {
+                CDicomFrame* pFrame;
+                bool bKeep;
+                ~LetGo()
+                {
+                    if (pFrame && !bKeep) pFrame->DropDecodedImage();
+                }
+            } letGo{pFrame, bWasDecoded};
             const CRect cell(x0 + j * (dw + gx), y0 + r * (dh + gy), x0 + j * (dw + gx) + dw,
                              y0 + r * (dh + gy) + dh);
             std::unique_ptr<GfxBitmap> picture = CreateAnnotatedImage(
                 pSeries, static_cast<unsigned long>(frame), layers[0], layers[1], layers[2], layers[3],
-                layers[4], PrintedOutput(pSeries, static_cast<unsigned long>(frame), cell, dc.nLogPixelsY));
+                layers[4],
+                // The page as printed: on a preview drawn s times the paper's size, its texts are too.
+                PrintedOutput(pSeries, static_cast<unsigned long>(frame), cell, Trunc(dc.nLogPixelsY * s + 0.5)));
             const MCBitmap bitmap(picture.get());
             picture.reset();
             if (!bitmap.IsValid() || bitmap.GetImageSize() == 0) continue;

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -162,6 +163,22 @@ TEST(AppDisc, OpenSeriesBurntWithJpeg2000HoldTheViewerFilesFileIDsAndAValidDICOM
     // Behaviour 0: the disc starts with the first series.
     EXPECT_EQ(testsupport::ReadWholeFile(sample.extracted + "/Autorun.inf"),
               testsupport::ReadWholeFile(sample.extracted + "/Autorun - f.inf"));
+    // Each autorun file names only programs and icons the disc carries (a Windows path, '\\'-separated).
+    for (const char* inf : {"/Autorun.inf", "/Autorun - f.inf", "/Autorun - a.inf"})
+    {
+        std::istringstream lines(testsupport::ReadWholeFile(sample.extracted + inf));
+        for (std::string line; std::getline(lines, line);)
+        {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (key != "open" && key != "icon" && key != "shellexecute") continue;
+            value = value.substr(0, value.find_first_of(",\r"));
+            std::replace(value.begin(), value.end(), '\\', '/');
+            EXPECT_TRUE(paths.count("/" + value)) << inf << ": " << line;
+        }
+    }
 
     const auto check = testsupport::Run({"dciodvfy", sample.extracted + "/DICOMDIR"});
     EXPECT_NE((check.err + check.out).find("BasicDirectory"), std::string::npos) << check.err;

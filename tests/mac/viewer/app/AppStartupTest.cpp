@@ -4,6 +4,7 @@
 #include "DICOMSeries.h"
 #include "DicomNetLib.h"
 #include "NSColorPanel.h"
+#include "NetTestSupport.h"
 #include "NSMainWindow.h"
 #include "NSSecondWindow.h"
 #include "NSViewMPR.h"
@@ -102,6 +103,18 @@ TEST(AppStartup, PortInUseWarnsAndStartsNoListener)
     // Left up without a modal run: the files the program was started with load meanwhile.
     EXPECT_FALSE(shell.driver.alerts[0].modal);
     EXPECT_FALSE(DNL_IsListening());
+
+    // The node's own requests do not need its listener: the echo of Add DICOM Node and Network Setup
+    // reaches a peer with the node's AE title, and a failed one says why.
+    EXPECT_EQ(DNL_GetAETitle(), CStringA("KELMOMAC1"));
+    const int peerPort = nettest::FreePort();
+    const pid_t peer = nettest::Spawn({"storescp", "-aet", "PEER", std::to_string(peerPort)});
+    nettest::Close(nettest::Connect(peerPort, 8000));
+    CStringA why;
+    EXPECT_TRUE(DNL_RequestCEcho("PEER", "127.0.0.1", (unsigned)peerPort, false, &why)) << why.GetString();
+    nettest::Stop(peer);
+    EXPECT_FALSE(DNL_RequestCEcho("PEER", "127.0.0.1", (unsigned)peerPort, false, &why));
+    EXPECT_NE(why.Find("refused"), -1) << why.GetString();
 }
 
 TEST(AppStartup, NotificationsAreShownWhileActiveAndInTheStatusLineWithoutADesktopService)

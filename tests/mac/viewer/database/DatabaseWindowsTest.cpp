@@ -70,7 +70,7 @@ TEST(DatabaseFolderDialog, OnlyOkStoresTheChosenFolder)
     }
     ASSERT_EQ(driver.panels.size(), 1u);
     EXPECT_TRUE(driver.panels[0].open);
-    EXPECT_EQ(driver.panels[0].title, QStringLiteral("Select Databse Folder"));
+    EXPECT_EQ(driver.panels[0].title, QStringLiteral("Select Database Folder"));
     EXPECT_EQ(driver.panels[0].prompt, QStringLiteral("Select"));
     EXPECT_FALSE(driver.panels[0].canChooseFiles);
     EXPECT_TRUE(driver.panels[0].canChooseDirectories);

@@ -16,6 +16,7 @@
 #include "UserTestSupport.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <arpa/inet.h>
@@ -86,7 +87,16 @@ TEST(Query, DateButtonsFilterAndSeriesAgainstDcmqrscp)
     ASSERT_NE(studies, nullptr);
     ASSERT_NE(series, nullptr);
 
+    auto* from = view.outlet<QDateEdit>("dateStudyDateFrom");
+    auto* to = view.outlet<QDateEdit>("dateStudyDateTo");
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    // The date fields show the range each query sends: none at first.
+    EXPECT_EQ(from->text(), QStringLiteral("Any"));
+    EXPECT_EQ(to->text(), QStringLiteral("Any"));
     NSMacTestDriver::click(view.outlet<QPushButton>("buttonYesterday"));
+    EXPECT_EQ(from->date(), QDate(2100, 2, 28));
+    EXPECT_EQ(to->date(), QDate(2100, 2, 28));
     EXPECT_EQ(Column(studies, "Patient Name"), "ALPHA^ONE;");
     EXPECT_EQ(Column(studies, "Study Date"), "2100/02/28;");
     EXPECT_EQ(Column(studies, "Birth Date"), ";");
@@ -100,6 +110,7 @@ TEST(Query, DateButtonsFilterAndSeriesAgainstDcmqrscp)
 
     NSMacTestDriver::click(view.outlet<QPushButton>("buttonSearchAll"));
     EXPECT_EQ(studies->numberOfRows(), 2);
+    EXPECT_EQ(from->text(), QStringLiteral("Any"));
     // dcmqrscp leaves Modalities in Study empty, and an answer without modalities passes the filter
     // (the filter's own cases are the model's tests).
     view.outlet<QCheckBox>("checkModalityFilter")->setChecked(true);
@@ -108,15 +119,29 @@ TEST(Query, DateButtonsFilterAndSeriesAgainstDcmqrscp)
     NSMacTestDriver::click(view.outlet<QPushButton>("buttonSearchAll"));
     EXPECT_EQ(Column(studies, "Patient Name"), "ALPHA^ONE;BETA^TWO;");
     EXPECT_EQ(Column(studies, "Modalities"), ";;");
-    // A typed patient ID narrows the answers; Clear empties the form and the filter.
+    // A typed patient ID narrows the answers; Clear empties the form, the filter and the dates, as the
+    // next query (with no date) sends them.
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonLast7Days"));
+    EXPECT_EQ(from->date(), QDate(2100, 2, 23));
+    EXPECT_EQ(to->date(), QDate(2100, 3, 1));
     view.buttonClearFields();
+    EXPECT_EQ(from->text(), QStringLiteral("Any"));
+    EXPECT_EQ(to->text(), QStringLiteral("Any"));
     EXPECT_FALSE(view.outlet<QCheckBox>("checkMR")->isChecked());
     EXPECT_FALSE(view.outlet<QCheckBox>("checkMR")->isEnabled());
     view.outlet<QLineEdit>("textFieldPatientID")->setText(QStringLiteral("P1"));
     NSMacTestDriver::click(view.outlet<QPushButton>("buttonSearchAll"));
     EXPECT_EQ(Column(studies, "Patient ID"), "P1;");
-    // Today finds nothing: an empty table, nothing selected, Retrieve off.
+    // Dates with one end at "Any" leaves that end open.
+    view.outlet<QLineEdit>("textFieldPatientID")->clear();
+    to->setDate(QDate(2100, 2, 28));
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonSearchDates"));
+    EXPECT_EQ(Column(studies, "Patient Name"), "ALPHA^ONE;");
+    EXPECT_EQ(from->text(), QStringLiteral("Any"));
+    // Today finds nothing of P1: an empty table, nothing selected, Retrieve off.
+    view.outlet<QLineEdit>("textFieldPatientID")->setText(QStringLiteral("P1"));
     NSMacTestDriver::click(view.outlet<QPushButton>("buttonToday"));
+    EXPECT_EQ(from->date(), QDate(2100, 3, 1));
     EXPECT_EQ(studies->numberOfRows(), 0);
     EXPECT_EQ(view.tableQueryStudy().getSelectedItem(), nullptr);
     EXPECT_FALSE(view.outlet<QPushButton>("buttonGetStudy")->isEnabled());

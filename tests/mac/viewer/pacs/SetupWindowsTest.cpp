@@ -282,8 +282,12 @@ TEST(NetworkSetup, EchoTellsStorescpAndAClosedPort)
               QStringLiteral("AE Title: STORESCP\nIP: 127.0.0.1\nPort: %1").arg(peers.scp.port));
     EXPECT_EQ(driver.alerts[0].sheetParent, window);
     EXPECT_EQ(driver.alerts[1].messageText, QStringLiteral("Failed C-ECHO request"));
-    EXPECT_EQ(driver.alerts[1].informativeText,
-              QStringLiteral("AE Title: NOBODY\nIP: 127.0.0.1\nPort: %1").arg(peers.closed));
+    // A failure says why below the node's lines.
+    EXPECT_TRUE(driver.alerts[1].informativeText.startsWith(
+        QStringLiteral("AE Title: NOBODY\nIP: 127.0.0.1\nPort: %1\n\n").arg(peers.closed)))
+        << driver.alerts[1].informativeText.toStdString();
+    EXPECT_TRUE(driver.alerts[1].informativeText.contains(QStringLiteral("the connection was refused")))
+        << driver.alerts[1].informativeText.toStdString();
     DNL_SetServerList({});
 }
 
