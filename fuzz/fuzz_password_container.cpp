@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the password container's reader with a fixed password, as every opener of
 // protected files and DICOMDIRs does, and parses what decrypts as a data set. The seeds are containers
-// our writer made under that password (and one under another).
+// our writer made under that password (and one under another), sealed again by seeds/fuzz_password_container.sh
+// for the fuzz build's one-round key derivation, so that the target runs thousands of inputs a second.
 #include "CDicomHeader.h"
 #include "PasswordContainer.h"
 

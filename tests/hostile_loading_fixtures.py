@@ -1,10 +1,12 @@
 """Small hostile inputs for the loading tests, made at test time (they cost megabytes, or nothing, on disc):
 
     zipbomb OUT.zip MEGABYTES [NAME]   one entry of MEGABYTES MiB of zeros, about a thousandth as big
+    zipentries OUT.zip COUNT MEGABYTES  COUNT entries t1.dcm, t2.dcm ... of MEGABYTES MiB of zeros each (0: empty)
     outoforder OUT.dcm COUNT           a file of COUNT private elements in falling tag order after its image
     manyitems OUT.dcm COUNT            a file with one sequence of COUNT items of one element each
     unsafedicomdir FOLDER              a DICOMDIR of one good image and five records that must be refused:
                                        ..\..\etc\passwd, /etc/passwd, \dev\zero, a pipe and a folder
+    missingdicomdir FOLDER             a DICOMDIR of one series of one image whose file IMAGES\IM1 is not there
 
 The zip is written by hand: deflate is asked once for a megabyte of zeros ended by a full flush, whose
 bytes then repeat, so a gigabyte costs no gigabyte of compression. The DICOM files start with a
@@ -47,6 +49,16 @@ def zipbomb(out, megabytes, name="IMAGES/BIG.dcm"):
                               size, len(raw), 0, 0, 0, 0, 0o100644 << 16, 0) + raw
         f.write(central)
         f.write(struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), central_at, 0))
+
+
+def zipentries(out, count, megabytes):
+    import zipfile
+
+    data = bytes(megabytes << 20)
+    kind = zipfile.ZIP_DEFLATED if megabytes else zipfile.ZIP_STORED
+    with zipfile.ZipFile(out, "w", kind, compresslevel=1 if megabytes else None) as z:
+        for number in range(1, count + 1):
+            z.writestr("t%d.dcm" % number, data)
 
 
 def image():
@@ -95,14 +107,23 @@ def manyitems(out, count):
 
 
 def unsafedicomdir(folder):
-    from dicom_fixtures import directory_record as record
-    from pydicom.dataset import Dataset, FileMetaDataset
-    from pydicom.sequence import Sequence
     os.makedirs(os.path.join(folder, "IMAGES", "SUB"), exist_ok=True)
     good = image()
     with open(os.path.join(folder, "IMAGES", "IM1"), "wb") as f:
         f.write(written(good))
     os.mkfifo(os.path.join(folder, "IMAGES", "PIPE"))
+    dicomdir(folder, good, [["IMAGES", "IM1"], ["..", "..", "etc", "passwd"], "/etc/passwd", ["", "dev", "zero"],
+                            ["IMAGES", "PIPE"], ["IMAGES", "SUB"]])
+
+
+def missingdicomdir(folder):
+    dicomdir(folder, image(), [["IMAGES", "IM1"]])
+
+
+def dicomdir(folder, good, file_ids):
+    from dicom_fixtures import directory_record as record
+    from pydicom.dataset import Dataset, FileMetaDataset
+    from pydicom.sequence import Sequence
     ds = Dataset()
     meta = FileMetaDataset()
     meta.MediaStorageSOPClassUID = "1.2.840.10008.1.3.10"
@@ -119,8 +140,7 @@ def unsafedicomdir(folder):
                record("STUDY", StudyInstanceUID=good.StudyInstanceUID, StudyDate="20260101", StudyTime="1",
                       StudyID="1"),
                record("SERIES", SeriesInstanceUID=good.SeriesInstanceUID, Modality="OT", SeriesNumber="1")]
-    for number, file_id in enumerate([["IMAGES", "IM1"], ["..", "..", "etc", "passwd"], "/etc/passwd",
-                                      ["", "dev", "zero"], ["IMAGES", "PIPE"], ["IMAGES", "SUB"]], 1):
+    for number, file_id in enumerate(file_ids, 1):
         records.append(record("IMAGE", ReferencedFileID=file_id, InstanceNumber=str(number),
                               ReferencedSOPClassUIDInFile=good.SOPClassUID,
                               ReferencedSOPInstanceUIDInFile=good.SOPInstanceUID if number == 1 else "1.2.3.%d" % number,
@@ -133,11 +153,15 @@ if __name__ == "__main__":
     kind, out = sys.argv[1], sys.argv[2]
     if kind == "zipbomb":
         zipbomb(out, int(sys.argv[3]), *sys.argv[4:5])
+    elif kind == "zipentries":
+        zipentries(out, int(sys.argv[3]), int(sys.argv[4]))
     elif kind == "outoforder":
         outoforder(out, int(sys.argv[3]))
     elif kind == "manyitems":
         manyitems(out, int(sys.argv[3]))
     elif kind == "unsafedicomdir":
         unsafedicomdir(out)
+    elif kind == "missingdicomdir":
+        missingdicomdir(out)
     else:
         sys.exit("unknown kind " + kind)

@@ -541,12 +541,25 @@ bool CDicomHeader::DataHolds(uint64_t from, uint64_t count, const CDicomTag* cla
     // While the stream goes on and the bound is this machine's, the claim passes what may be inflated
     // here, which says nothing about the file being damaged; past the most the stream could make, it is
     // damage.
-    if (m_pInflater && (held || m_bInflateBoundIsOurs) && claimant && m_strReadProblem.IsEmpty())
+    if (!claimant || !m_strReadProblem.IsEmpty() || !(m_pInflater || m_bDeflated)) return false;
+    if (m_pInflater && (held || m_bInflateBoundIsOurs))
         m_strReadProblem.Format("Element (%04X,%04X) claims %llu MB, more than a deflated data set may inflate "
                                 "to here (%llu MB).",
                                 claimant->GetGroup(), claimant->GetElement(),
                                 (unsigned long long)((count + (1u << 20) - 1) >> 20),
                                 (unsigned long long)((held ? MaxInflatedSize() : m_nFileSize) >> 20));
+    // Past what the stream could make, or past where it ended: the data set is damaged, and the rest of
+    // it is no data set in another form either.
+    else if (m_pInflater)
+        m_strReadProblem.Format("Element (%04X,%04X) claims %llu bytes at byte %llu, more than the deflated "
+                                "data set's compressed bytes can inflate to (%llu bytes).",
+                                claimant->GetGroup(), claimant->GetElement(), (unsigned long long)count,
+                                (unsigned long long)from, (unsigned long long)m_nFileSize);
+    else
+        m_strReadProblem.Format("Element (%04X,%04X) claims %llu bytes at byte %llu, past the end of the "
+                                "deflated data set (%llu bytes).",
+                                claimant->GetGroup(), claimant->GetElement(), (unsigned long long)count,
+                                (unsigned long long)from, (unsigned long long)m_nFileSize);
     return false;
 }
 
@@ -576,7 +589,13 @@ bool CDicomHeader::DefersValue(const CDicomTag* e, uint64_t length) const
 bool CDicomHeader::DeferValue(CDicomTag* e, uint64_t length)
 {
     const uint64_t at = Position();
-    if (at > m_nFileSize || length > m_nFileSize - at || !SkipTo(at + length)) return false;
+    // A claim past the data (known at once, or where the stream ends on the way) is told as for a value
+    // that is read.
+    if (at > m_nFileSize || length > m_nFileSize - at || !SkipTo(at + length))
+    {
+        DataHolds(at, length, e);
+        return false;
+    }
     if (e->GetVR().IsEmpty())
     {
         // Implicit VR: the dictionary's when it names one, else unknown bytes.
@@ -749,7 +768,9 @@ bool CDicomHeader::ParseFileOrThrow(FILE* file)
     }
     // A read stopped at a bound of this machine is not tried again in the other VR mode: that would
     // only read the rest of the inflated data as elements (a run of zeros as millions of them).
-    if (m_bReadError || !m_strReadProblem.IsEmpty()) return false;
+    // Nor is a deflated data set, whose syntax is explicit VR by definition: read as implicit, a value's
+    // bytes would be taken as elements, and inflated zeros as millions of them.
+    if (m_bReadError || !m_strReadProblem.IsEmpty() || m_bDeflated) return false;
     // One retry in the other VR mode: files often declare the wrong one.
     if (!RewindDataSet(start, before, !explicitFirst, littleFirst)) return false;
     const bool rewrite = DeclaredSyntaxIsUncompressed();
@@ -957,11 +978,27 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
     SetGroupLengthFlag(false);
     ApplyByteOrder();
     bool pixelDataRead = false;
+    bool lastWasEmptyGroupZero = false;
     while (true)
     {
         const uint64_t tagStart = Position();
         unsigned short group = 0, element = 0;
         if (!ReadTagNumbers(group, element)) return false;
+        // Zeros in a deflated data set (a few bytes of stream for a gigabyte) read as empty group-0
+        // elements, millions of them: a second one in a row ends the data set there, as padding.
+        if (group == 0 && element == 0 && m_bDeflated)
+        {
+            if (lastWasEmptyGroupZero)
+            {
+                Rewind(tagStart);
+                m_nParseEnd = tagStart;
+                return !empty();
+            }
+            lastWasEmptyGroupZero = Ensure(4) && Here()[0] == 0 && Here()[1] == 0 && Here()[2] == 0 &&
+                                    Here()[3] == 0;
+        }
+        else
+            lastWasEmptyGroupZero = false;
 
         // Some presentation states end their data set with a stray item delimiter.
         if (group == 0xFFFE && element == 0xE00D && GetModality().CompareNoCase("PR") == 0 &&
@@ -1996,7 +2033,7 @@ bool CDicomHeader::ParseFileChecker(FILE* file)
     const bool explicitFirst = m_bExplicitVRFile, littleFirst = !IsBigEndian();
     if (ParseDicomFile(file)) return true;
     // Stopped at a bound of this machine: what the first mode read stays, nothing more is tried.
-    if (!m_strReadProblem.IsEmpty()) return false;
+    if (!m_strReadProblem.IsEmpty() || m_bDeflated) return false;
     const bool rewrite = DeclaredSyntaxIsUncompressed();
     RewindDataSet(start, before, !explicitFirst, littleFirst);
     if (ParseDicomFile(file))

@@ -24,6 +24,12 @@ bool IsTag(const CDicomTag* e, unsigned short group, unsigned short element)
 {
     return e && e->GetGroup() == group && e->GetElement() == element;
 }
+// An item tag is an item only where items stand: in a sequence (or encapsulated data). At the top
+// level, or among an item's elements, the reader took it as a plain element, and so it is written.
+bool IsItemOfContainer(const CDicomTag* e)
+{
+    return e->IsItem() && e->GetParentTag() && !e->GetParentTag()->IsItem();
+}
 } // namespace
 
 // ---------------------------------------------------------------- small pieces
@@ -326,8 +332,7 @@ bool CDicomHeader::EmitTagItem(Sink& sink, CDicomTag* e)
 {
     if (!e) return true;
     if (IsEncapsulatedPixelData(e)) return EmitImageSequence(sink, e);
-    // An item tag at the top level is no item: the reader took it as a plain element.
-    if (e->IsItem() && e->GetParentTag()) return EmitItem(sink, e, e->GetVR() == "OB");
+    if (IsItemOfContainer(e)) return EmitItem(sink, e, e->GetVR() == "OB");
     if (IsWrittenAsSequence(e)) return EmitSequence(sink, e);
     return EmitPlain(sink, e);
 }
@@ -414,7 +419,7 @@ void CDicomHeader::PrepareWrite()
     {
         CDicomTag* e = stack.back();
         stack.pop_back();
-        if (!e || (e->IsItem() && e->GetParentTag())) continue;
+        if (!e || IsItemOfContainer(e)) continue;
         if (e->GetVR().IsEmpty() && (e->IsUndefinedLength() || e->GetSQTagCount()))
             e->SetVR("SQ");
         else if (!IsWrittenAsSequence(e) && !IsEncapsulatedPixelData(e) && WrittenVR(e) != e->GetVR())

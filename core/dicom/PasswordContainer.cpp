@@ -25,7 +25,13 @@ constexpr int kSaltSize = 16;
 constexpr int kIvSize = 16;
 constexpr int kTagSize = 16;
 constexpr int kKeySize = 32;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build alone derives keys in one round, so that its target runs thousands of inputs a second;
+// its seeds are sealed again to match (fuzz/seeds/password_containers.py).
+constexpr int kIterations = 1;
+#else
 constexpr int kIterations = 100000;
+#endif
 constexpr size_t kSaltAt = 12, kIvAt = 28, kLengthAt = 44, kCipherAt = 52;
 constexpr unsigned char kVersion[4] = {1, 1, 1, 0};
 

@@ -168,7 +168,8 @@ std::vector<std::string> Split(const std::string& name)
 }
 
 ZipUnpackResult WriteEntry(unzFile zip, int rootfd, const Entry& entry, const ZipUnpackLimits& limits,
-                           std::uint64_t total, std::uint64_t& bytes, std::uint64_t& limit)
+                           std::uint64_t total, std::uint64_t& bytes, std::uint64_t& limit,
+                           ZipBound& bound)
 {
     const std::vector<std::string> parts = Split(entry.name);
     if (entry.directory)
@@ -208,6 +209,10 @@ ZipUnpackResult WriteEntry(unzFile zip, int rootfd, const Entry& entry, const Zi
         if (entryTooLarge || static_cast<std::uint64_t>(n) > total - bytes)
         {
             limit = entryTooLarge ? limits.maxEntryBytes : total;
+            // An entry that alone passes the total is named; a total that many entries passed is not one
+            // entry's fault.
+            bound = entryTooLarge || static_cast<std::uint64_t>(n) > total - written ? ZipBound::Entry
+                                                                                     : ZipBound::Total;
             unzCloseCurrentFile(zip);
             return ZipUnpackResult::TooLarge;
         }
@@ -251,6 +256,9 @@ ZipUnpackReport Unpack(unzFile zip, std::uint64_t archiveBytes, const std::strin
         if (entries.size() >= limits.maxEntries)
         {
             report.result = ZipUnpackResult::TooLarge;
+            report.limit = limits.maxEntries;
+            report.bound = ZipBound::Entries;
+            report.entry.clear();
             return report;
         }
         Entry entry;
@@ -262,6 +270,7 @@ ZipUnpackReport Unpack(unzFile zip, std::uint64_t archiveBytes, const std::strin
         {
             report.result = ZipUnpackResult::TooLarge;
             report.limit = limits.maxEntryBytes;
+            report.bound = ZipBound::Entry;
             return report;
         }
         declared += std::min<std::uint64_t>(info.uncompressed_size, total + 1);
@@ -269,6 +278,7 @@ ZipUnpackReport Unpack(unzFile zip, std::uint64_t archiveBytes, const std::strin
         {
             report.result = ZipUnpackResult::TooLarge;
             report.limit = total;
+            report.bound = info.uncompressed_size > total ? ZipBound::Entry : ZipBound::Total;
             return report;
         }
         entries.push_back(std::move(entry));
@@ -284,7 +294,8 @@ ZipUnpackReport Unpack(unzFile zip, std::uint64_t archiveBytes, const std::strin
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK && k < entries.size(); rc = unzGoToNextFile(zip), ++k)
     {
         report.entry = entries[k].name;
-        report.result = WriteEntry(zip, root.fd, entries[k], limits, total, report.bytes, report.limit);
+        report.result =
+            WriteEntry(zip, root.fd, entries[k], limits, total, report.bytes, report.limit, report.bound);
         if (report.result != ZipUnpackResult::Unpacked) return report;
         if (!entries[k].directory) report.files.push_back(entries[k].name);
     }
@@ -306,6 +317,13 @@ ZipUnpackLimits ZipUnpackLimits::WithMegabytes(long long totalMegabytes)
     // Past 2^44 bytes the shift would overflow; no disc takes that much anyway.
     limits.maxTotalBytes = std::uint64_t(std::min<long long>(totalMegabytes, 1LL << 24)) << 20;
     limits.maxEntryBytes = std::min(limits.maxEntryBytes, limits.maxTotalBytes);
+    return limits;
+}
+
+ZipUnpackLimits ZipUnpackLimits::WithMegabytesAndEntries(long long totalMegabytes, long long entries)
+{
+    ZipUnpackLimits limits = WithMegabytes(totalMegabytes);
+    if (entries > 0) limits.maxEntries = std::uint64_t(entries);
     return limits;
 }
 

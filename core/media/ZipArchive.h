@@ -24,6 +24,8 @@ struct ZipUnpackLimits
     // The limits with the total and per-entry caps taken from a setting in megabytes (0 or less
     // keeps the defaults).
     static ZipUnpackLimits WithMegabytes(long long totalMegabytes);
+    // The same, with the number of entries taken from a setting too (0 or less keeps the default).
+    static ZipUnpackLimits WithMegabytesAndEntries(long long totalMegabytes, long long entries);
     // Bytes an archive of `archiveBytes` bytes may unpack to over all its entries.
     std::uint64_t TotalFor(std::uint64_t archiveBytes) const;
 };
@@ -37,6 +39,15 @@ enum class ZipUnpackResult
     WriteFailed,  // the destination could not take a folder or file
 };
 
+// Which bound a TooLarge result passed.
+enum class ZipBound
+{
+    None,
+    Entry,   // one entry's bytes (`entry` names it)
+    Total,   // the bytes of all entries together (`entry` is the one at which they passed it)
+    Entries, // the number of entries
+};
+
 struct ZipUnpackReport
 {
     ZipUnpackResult result = ZipUnpackResult::NotAnArchive;
@@ -44,6 +55,8 @@ struct ZipUnpackReport
     std::string entry;              // the entry that ended the unpacking, when one did
     std::uint64_t bytes = 0;        // bytes written
     std::uint64_t limit = 0;        // for TooLarge: the bound the entry would have passed, in bytes
+                                    // (in entries for ZipBound::Entries)
+    ZipBound bound = ZipBound::None; // for TooLarge: which bound
 };
 
 // Unpacks the archive at `archive` into the existing folder `destination`; an entry whose name

@@ -356,18 +356,24 @@ BOOL CKelmoDicomApp::OpenZipFile(const CString& strPath)
         // The core's reader refuses the whole archive when an entry would leave the folder, is a link or
         // a device, or is encrypted, and bounds what it writes in all and for each entry by the archive's
         // size and the "Zip Unpack Limit MB" setting.
-        const ZipUnpackLimits limits =
-            ZipUnpackLimits::WithMegabytes(GetProfileInt(kSettings, u"Zip Unpack Limit MB", 0));
+        const ZipUnpackLimits limits = ZipUnpackLimits::WithMegabytesAndEntries(
+            GetProfileInt(kSettings, u"Zip Unpack Limit MB", 0), GetProfileInt(kSettings, u"Zip Entry Limit", 0));
         report = UnpackZip(QFile::encodeName(ToQString(strPath)).toStdString(),
                            QFile::encodeName(pFolder->path()).toStdString(), limits);
     }
-    if (report.result == ZipUnpackResult::TooLarge && !report.entry.empty())
+    if (report.result == ZipUnpackResult::TooLarge && report.bound != ZipBound::None)
     {
         CString text(CLocale::LoadText(u"The zip file could not be decompressed"));
         text += u"\n" + strPath + u"\n";
-        text += FromQString(QStringLiteral("%1 > %2 MB")
-                                .arg(QString::fromUtf8(report.entry.c_str()))
-                                .arg(qulonglong(report.limit >> 20)));
+        // One entry names itself; the total and the count are the archive's, not the last entry's.
+        if (report.bound == ZipBound::Entry)
+            text += FromQString(QStringLiteral("%1 > %2 MB")
+                                    .arg(QString::fromUtf8(report.entry.c_str()))
+                                    .arg(qulonglong(report.limit >> 20)));
+        else if (report.bound == ZipBound::Total)
+            text += FromQString(QStringLiteral("> %1 MB in all").arg(qulonglong(report.limit >> 20)));
+        else
+            text += FromQString(QStringLiteral("> %1 entries").arg(qulonglong(report.limit)));
         AfxMessageBox(text, MB_ICONERROR);
         return FALSE;
     }
@@ -561,6 +567,31 @@ BOOL CKelmoDicomApp::StartDirectoryLoad(CDicomDir* pDir)
     return TRUE;
 }
 
+CString CKelmoDicomApp::WhySeriesUnread(CDicomDirSeries* pRecord)
+{
+    const QString number = QString::fromUtf8(pRecord->GetSeriesNumber().GetString()).trimmed();
+    const QString name = number.isEmpty() ? ToQString(CString(CLocale::LoadText(u"A series")))
+                                          : ToQString(CString(CLocale::LoadText(u"Series %1"))).arg(number);
+    // Files that are not there say so; files that are there failed to read.
+    const unsigned long nFiles = pRecord->GetFileCount();
+    const CStringA folder = pRecord->GetPath();
+    unsigned long nMissing = 0;
+    for (unsigned long i = 0; i < nFiles; ++i)
+        if (!QFileInfo::exists(QFile::decodeName(CDicomSeries::GetRecordFilePath(pRecord, folder, i).GetString())))
+            ++nMissing;
+    QString why;
+    if (nMissing == nFiles)
+        why = nFiles == 1 ? ToQString(CString(CLocale::LoadText(u"its file is missing")))
+                          : ToQString(CString(CLocale::LoadText(u"its %1 files are missing"))).arg(nFiles);
+    else if (nMissing)
+        why = ToQString(CString(CLocale::LoadText(u"%1 of its %2 files are missing, and the others could not be read")))
+                  .arg(nMissing)
+                  .arg(nFiles);
+    else
+        why = ToQString(CString(CLocale::LoadText(u"its files could not be read")));
+    return FromQString(ToQString(CString(CLocale::LoadText(u"%1 could not be read: %2."))).arg(name, why));
+}
+
 bool CKelmoDicomApp::AreSeriesThreadsRunning() const
 {
     return std::any_of(g_vSeriesThreads.begin(), g_vSeriesThreads.end(), [](auto& p) { return !p->bDone; });
@@ -617,9 +648,16 @@ void CKelmoDicomApp::WaitForSeriesThreads()
         if (bAllDone) break;
         QThread::msleep(2);
     }
-    // Series whose files all failed to read are closed; the passwords are no longer needed.
+    // Series whose files all failed to read are closed, and told once for the whole directory (unless
+    // their load was stopped); the passwords are no longer needed.
+    CString strUnread;
     for (auto& pLoad : g_vSeriesThreads)
+    {
         if (pLoad->pDir) pLoad->pDir->WipePassword();
+        if (pLoad->pRecord && pLoad->pSeries && pLoad->bKeepGoing && pLoad->pSeries->GetFrameCount() == 0)
+            strUnread += (strUnread.IsEmpty() ? CString() : CString(u"\n")) + WhySeriesUnread(pLoad->pRecord);
+    }
+    if (!strUnread.IsEmpty()) AfxMessageBox(strUnread, MB_ICONWARNING);
     for (int i = m_pDoc->GetSeriesCount() - 1; i >= 0; --i)
         if (CDicomSeries* p = m_pDoc->GetSeries(i); p && p->GetFrameCount() == 0) m_pDoc->CloseSeries(i);
     g_vSeriesThreads.clear();

@@ -50,6 +50,9 @@ class CKelmoDicomApp : public CWinApp
     // Unpacks a zip file into a temporary folder kept while the program runs (its series read their
     // files from it later) and opens the folder's DICOMDIR, or the folder as one, from there.
     BOOL OpenZipFile(const CString& strPath);
+    // Why a directory's series opened no frame, as one line naming it ("Series 1 could not be read: its
+    // file is missing.").
+    static CString WhySeriesUnread(CDicomDirSeries* pRecord);
     // Whether the file is a zip file rather than a DICOM file or picture: by its name, or by its
     // signature where a DICOM file would have its preamble.
     static bool IsZipFile(const CString& strPath);

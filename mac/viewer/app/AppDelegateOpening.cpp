@@ -721,11 +721,23 @@ void AppDelegate::openDICOMDIRTimer()
             {
                 DICOMSeries* series = theDoc->getSeries(i);
                 CDicomSeries* core = series ? series->getDICOMSeries() : nullptr;
-                if (!core || !core->GetDicomDirSeries() || core->GetDicomFileCount() > 0 ||
-                    LoadingJobOf(core))
+                if (!core || !core->GetDicomDirSeries() || LoadingJobOf(core)) continue;
+                if (core->GetDicomFileCount() == 0)
+                {
+                    if (told.insert(series->getSeriesID()).second)
+                        OpenProblems::addSeries(core->GetDicomDirSeries());
                     continue;
-                if (told.insert(series->getSeriesID()).second)
-                    OpenProblems::addSeries(core->GetDicomDirSeries());
+                }
+                // A series whose first file read but gives no image (its pixel data unusable) says the
+                // core's reason, as a file opened alone does, rather than showing a bare placeholder.
+                CDicomFile* first = core->GetDicomFile(0ul);
+                if (!first || first->GetImage(0) || !told.insert(series->getSeriesID()).second) continue;
+                CStringA problem = first->GetDecodeProblem();
+                if (problem.IsEmpty()) problem = first->UnsupportedPixelFeature();
+                if (!problem.IsEmpty())
+                    OpenProblems::add(OpenProblems::seriesName(core->GetDicomDirSeries()),
+                                      LoadLocaleText(QStringLiteral("its image could not be made: %1"))
+                                          .arg(QString::fromUtf8(problem.GetString())));
             }
         }
     }
@@ -835,16 +847,31 @@ NSString AppDelegate::unpackZipFile(const NSString& archive, const NSString& fol
 {
     // Entries that would leave the folder, links and special files refuse the whole archive; one that
     // unpacks to far more than the archive holds (a zip bomb) stops the unpacking.
-    const ZipUnpackLimits limits = ZipUnpackLimits::WithMegabytes(
-        NSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("Zip Unpack Limit MB")));
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    const ZipUnpackLimits limits =
+        ZipUnpackLimits::WithMegabytesAndEntries(defaults.integerForKey(QStringLiteral("Zip Unpack Limit MB")),
+                                                 defaults.integerForKey(QStringLiteral("Zip Entry Limit")));
     const ZipUnpackReport report =
         UnpackZip(QFile::encodeName(archive).toStdString(), QFile::encodeName(folder).toStdString(), limits);
     if (report.result == ZipUnpackResult::Unpacked) return NSString();
-    if (report.result == ZipUnpackResult::TooLarge && !report.entry.empty())
-        return QStringLiteral(
-                   "The zip file could not be decompressed: its entry \"%1\" unpacks to more than %2 MB!")
-            .arg(QString::fromUtf8(report.entry.c_str()))
-            .arg(qulonglong(report.limit >> 20));
+    if (report.result == ZipUnpackResult::TooLarge)
+        switch (report.bound)
+        {
+        case ZipBound::Entry:
+            return QStringLiteral(
+                       "The zip file could not be decompressed: its entry \"%1\" unpacks to more than %2 MB!")
+                .arg(QString::fromUtf8(report.entry.c_str()))
+                .arg(qulonglong(report.limit >> 20));
+        case ZipBound::Total:
+            return QStringLiteral("The zip file could not be decompressed: its entries unpack to more than %1 MB "
+                                  "in all!")
+                .arg(qulonglong(report.limit >> 20));
+        case ZipBound::Entries:
+            return QStringLiteral("The zip file could not be decompressed: it holds more than %1 entries!")
+                .arg(qulonglong(report.limit));
+        case ZipBound::None:
+            break;
+        }
     return LoadLocaleText(QStringLiteral("The zip file could not be decompressed!"));
 }
 

@@ -247,3 +247,78 @@ TEST(CDicomHeaderRoundTrip, EveryMixOfDefinedAndUndefinedLengthsIsWrittenWithTru
         }
     }
 }
+
+// What the reader takes, the writer writes so that the reader takes it again, element for element: a
+// damaged DICOMDIR that the round-trip fuzz target found, whose items hold item tags among their
+// elements (read as plain elements, and once written as empty items, which the reader then refused).
+TEST(CDicomHeaderRoundTrip, AWrittenFileIsReadBackWithEveryElement)
+{
+    std::string bytes = testsupport::ReadWholeFile(QM_SOURCE_DIR "/tests/core/fixtures/roundtrip_reread.dcm");
+    ASSERT_FALSE(bytes.empty());
+    CDicomHeader header;
+    ASSERT_TRUE(header.ReadFile(reinterpret_cast<unsigned char*>(bytes.data()), (unsigned long)bytes.size()));
+    const auto serialise = [](CDicomHeader& h)
+    {
+        unsigned long capacity = h.CalculateFileSize();
+        std::vector<unsigned char> out(capacity);
+        unsigned char* buffer = out.data();
+        EXPECT_TRUE(h.SerializeFile(buffer, capacity));
+        EXPECT_EQ(capacity, out.size());
+        return out;
+    };
+    std::vector<unsigned char> written = serialise(header);
+    CDicomHeader again;
+    ASSERT_TRUE(again.ReadFile(written.data(), (unsigned long)written.size()));
+    // The same tree of elements, and a second write gives the same bytes.
+    const auto tree = [](const CDicomHeader& h)
+    {
+        std::ostringstream out;
+        const auto walk = [&out](auto& self, const std::vector<CDicomTag*>& list, int depth) -> void
+        {
+            for (const CDicomTag* e : list)
+            {
+                out << std::string(size_t(depth) * 2, ' ') << std::hex << e->GetGroup() << ',' << e->GetElement()
+                    << std::dec << ' ' << e->GetDataSize() << '\n';
+                self(self, const_cast<CDicomTag*>(e)->GetSQSubTag(), depth + 1);
+            }
+        };
+        walk(walk, h, 0);
+        return out.str();
+    };
+    EXPECT_EQ(tree(again), tree(header));
+    EXPECT_EQ(serialise(again), written);
+}
+
+// The same in both VR modes, made by hand: an item tag among an item's elements (with the length of
+// an item of 124 bytes, which explicit VR reads as a VR code and a zero length, implicit VR as a value)
+// is written as the plain element the reader took, and read back as it.
+TEST(CDicomHeaderRoundTrip, AnItemTagAmongAnItemsElementsIsWrittenAsTheElementItWasReadAs)
+{
+    using namespace fixtures;
+    for (const bool explicitVR : {true, false})
+    {
+        SCOPED_TRACE(explicitVR ? "explicit" : "implicit");
+        DataSet inner(explicitVR);
+        inner.Element(0x0008, 0x1150, "UI", Uid("1.2.3")).Tag(0xFFFE, 0xE000, 124);
+        if (!explicitVR) inner.Raw(Bytes(124, 0x41));
+        inner.Element(0x0008, 0x1155, "UI", Uid("1.2.3.4"));
+        DataSet d(explicitVR);
+        d.Identity().Header(0x0008, 0x1115, "SQ", 0xFFFFFFFF).Item(uint32_t(inner.Size())).Raw(inner.Get());
+        d.SequenceEnd().Element(0x0010, 0x0010, "PN", Text("Doe^John")).Element(0x0010, 0x0020, "LO", Text("ID1"));
+        const Bytes file = Part10(explicitVR ? "1.2.840.10008.1.2.1" : "1.2.840.10008.1.2", d.Get());
+        CDicomHeader header;
+        ASSERT_TRUE(ReadBytes(header, file));
+        unsigned long capacity = header.CalculateFileSize();
+        Bytes written(capacity);
+        unsigned char* buffer = written.data();
+        ASSERT_TRUE(header.SerializeFile(buffer, capacity));
+        CDicomHeader again;
+        ASSERT_TRUE(ReadBytes(again, written));
+        CDicomTag* item = again.GetTag(0x0008, 0x1115) ? again.GetTag(0x0008, 0x1115)->GetSQTag(0) : nullptr;
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->GetSQTagCount(), 3u);
+        EXPECT_EQ(item->GetSQTag(1)->GetGroup(), 0xFFFE);
+        EXPECT_EQ(item->GetSQTag(1)->GetDataSize(), explicitVR ? 0u : 124u);
+        EXPECT_EQ(Ascii(again, 0x0010, 0x0020), "ID1");
+    }
+}

@@ -147,11 +147,21 @@ TEST(ZipArchive, BoundsEntriesAndBytesAndRejectsWhatIsNoArchive)
         const char* what;
         ZipUnpackLimits limits;
         ZipUnpackResult result;
+        ZipBound bound;
+        std::uint64_t limit;
     };
+    ZipUnpackLimits total;
+    total.maxTotalBytes = zeros.size() + 1;
+    total.maxRatio = 0;
+    total.ratioFloor = 0;
     const Case cases[] = {
-        {"bytes", {std::uint64_t(64) << 10, 100}, ZipUnpackResult::TooLarge},
-        {"entries", {std::uint64_t(1) << 30, 2}, ZipUnpackResult::TooLarge},
-        {"exact", {zeros.size() + 2, 3}, ZipUnpackResult::Unpacked},
+        {"bytes", {std::uint64_t(64) << 10, 100}, ZipUnpackResult::TooLarge, ZipBound::Entry, 64u << 10},
+        {"entries", {std::uint64_t(1) << 30, 2}, ZipUnpackResult::TooLarge, ZipBound::Entries, 2},
+        {"entry setting", ZipUnpackLimits::WithMegabytesAndEntries(0, 2), ZipUnpackResult::TooLarge,
+         ZipBound::Entries, 2},
+        // The total passes at "c", which alone is one byte: the archive is named, not the entry.
+        {"total", total, ZipUnpackResult::TooLarge, ZipBound::Total, zeros.size() + 1},
+        {"exact", {zeros.size() + 2, 3}, ZipUnpackResult::Unpacked, ZipBound::None, 0},
     };
     int k = 0;
     for (const Case& c : cases)
@@ -160,6 +170,8 @@ TEST(ZipArchive, BoundsEntriesAndBytesAndRejectsWhatIsNoArchive)
         fs::create_directory(out);
         const ZipUnpackReport r = UnpackZip(zip, out, c.limits);
         EXPECT_EQ(r.result, c.result) << c.what;
+        EXPECT_EQ(r.bound, c.bound) << c.what;
+        EXPECT_EQ(r.limit, c.limit) << c.what;
         EXPECT_LE(r.bytes, c.limits.maxTotalBytes) << c.what;
     }
 
@@ -213,6 +225,7 @@ TEST(ZipArchive, BoundsWhatAnEntryAndTheArchiveUnpackToAgainstItsSize)
         const ZipUnpackReport r = UnpackZip(bomb, out, c.limits);
         EXPECT_EQ(r.result, ZipUnpackResult::TooLarge) << c.what;
         EXPECT_EQ(r.entry, "IMAGES/BIG.dcm") << c.what;
+        EXPECT_EQ(r.bound, ZipBound::Entry) << c.what;
         EXPECT_EQ(r.limit, c.limit) << c.what;
         EXPECT_EQ(r.bytes, 0u) << c.what;
         EXPECT_TRUE(Tree(out).empty()) << c.what;

@@ -117,6 +117,39 @@ TEST(HostileFrameChild, Opens)
         std::cout << "header read problem: " << (const char*)header.GetReadProblem() << "\n";
         return;
     }
+    // A deflated data set whose element claims more than the stream holds: every way of reading says
+    // "yes" or "no" and the problem it gives.
+    if (std::string(file).find("/deflated_") != std::string::npos)
+    {
+        auto report = [](const char* way, bool read, const CStringA& problem)
+        { std::cout << way << ": " << (read ? "yes" : "no") << " | " << (const char*)problem << "\n"; };
+        {
+            CDicomFile whole;
+            const bool read = whole.ReadFile(CStringA(file), true);
+            report("claim whole", read, whole.GetReadProblem());
+        }
+        {
+            CDicomFile lazy;
+            const bool read = lazy.ReadFile(CStringA(file), false);
+            report("claim lazy", read, lazy.GetReadProblem());
+        }
+        {
+            CDicomHeader header;
+            const bool read = header.ReadHeader(CStringA(file), true);
+            report("claim header", read, header.GetReadProblem());
+        }
+        {
+            CDicomHeader header;
+            const bool read = header.ReadFile(CStringA(file), true);
+            report("claim in memory", read, header.GetReadProblem());
+        }
+        {
+            CDicomHeader checker;
+            const bool read = checker.ReadFileChecker(CStringA(file));
+            report("claim checker", read, checker.GetReadProblem());
+        }
+        return;
+    }
     if (std::string(file).ends_with(".j2k"))
     {
         const std::string bytes = ReadWholeFile(file);
@@ -247,6 +280,44 @@ TEST(HostileFrames, ADeflateBombIsNotInflated)
     EXPECT_EQ(Line(out, "header read problem"), "") << out;
 }
 
+// An element of a deflated data set that claims more than the stream holds (whatever the claim, and
+// however much the stream inflates to) refuses the file at once in every read, with the element named,
+// and the rest is never read again as implicit VR (where the zeros after the claim made millions of
+// elements, minutes of work). Zeros with no claim at all end the data set as padding would.
+TEST(HostileFrames, DeflatedClaimsPastTheDataAreRefusedWithTheirElement)
+{
+    TempDir dir;
+    const CommandResult made = testsupport::Run(
+        {kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/deflate_claims.py", dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const struct
+    {
+        const char* name;
+        const char* element;
+    } cases[] = {{"un_fffffff0_1g", "(0011,1001)"}, {"un_3e9_3g", "(0011,1001)"},
+                 {"un_past_64m", "(0011,1001)"},    {"un_fffffffe_0", "(0011,1001)"},
+                 {"ob_fffffff0_1g", "(0011,1001)"}, {"lo_past_64m", "(0011,1001)"},
+                 {"item_fffffff0_1g", "(FFFE,E000)"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string out = OpenInChild(dir.File(std::string("deflated_") + c.name + ".dcm"));
+        for (const char* way : {"claim whole", "claim lazy", "claim header", "claim in memory"})
+        {
+            const std::string line = Line(out, way);
+            EXPECT_TRUE(line.starts_with(std::string("no | Element ") + c.element + " claims")) << way << ": " << out;
+        }
+        // The checker inflates the whole data set first: it stops at the claim, or at what it may hold.
+        const std::string checked = Line(out, "claim checker");
+        EXPECT_TRUE(checked.starts_with(std::string("no | Element ") + c.element + " claims") ||
+                    checked.starts_with("no | The deflated data set inflates to more than "))
+            << out;
+    }
+    const std::string out = OpenInChild(dir.File("deflated_zeros_1g.dcm"));
+    EXPECT_EQ(Line(out, "claim header"), "yes | ") << out;
+    EXPECT_EQ(Line(out, "claim in memory"), "yes | ") << out;
+}
+
 // A deflated data set cut short names no bound, whatever the reads make of it: its element claims more
 // than its few compressed bytes could ever make, which is damage, not this machine's limit.
 TEST(HostileFrames, ACutDeflatedDataSetNamesNoBound)
@@ -262,10 +333,13 @@ TEST(HostileFrames, ACutDeflatedDataSetNamesNoBound)
         const std::string bytes = ReadWholeFile(bomb);
         std::ofstream(cut, std::ios::binary).write(bytes.data(), 4096);
     }
+    // It is refused as damaged: the claim is named against what the compressed bytes could make.
+    const std::string damage = "Element (0009,1010) claims 1073741824 bytes at byte ";
     CDicomHeader header;
-    header.ReadHeader(CStringA(cut.c_str()), true);
-    EXPECT_TRUE(header.GetReadProblem().IsEmpty()) << (const char*)header.GetReadProblem();
+    EXPECT_FALSE(header.ReadHeader(CStringA(cut.c_str()), true));
+    EXPECT_TRUE(std::string(header.GetReadProblem()).starts_with(damage)) << (const char*)header.GetReadProblem();
+    EXPECT_EQ(std::string(header.GetReadProblem()).find("may inflate to here"), std::string::npos);
     CDicomFile whole;
-    whole.ReadFile(CStringA(cut.c_str()), true);
-    EXPECT_TRUE(whole.GetReadProblem().IsEmpty()) << (const char*)whole.GetReadProblem();
+    EXPECT_FALSE(whole.ReadFile(CStringA(cut.c_str()), true));
+    EXPECT_TRUE(std::string(whole.GetReadProblem()).starts_with(damage)) << (const char*)whole.GetReadProblem();
 }

@@ -1007,6 +1007,22 @@ TEST_F(TarnwickShell, RefusedDICOMDIRRecordsAreToldInOneMessage)
     app.ExitInstance();
 }
 
+// A DICOMDIR whose one file is missing opens no series and says which series could not be read and why,
+// in one message.
+TEST_F(TarnwickShell, ADICOMDIRWhoseFileIsMissingSaysSo)
+{
+    QTemporaryDir disc;
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"missingdicomdir", disc.path().toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    CKelmoDicomApp app;
+    app.InitInstance({FromQString(disc.filePath(QStringLiteral("DICOMDIR")))});
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(ToQString(driver.messages[0].text), QStringLiteral("Series 1 could not be read: its file is missing."));
+    EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
+    app.ExitInstance();
+}
+
 // A disc's frames keep their decoded images only near the active frame; a frame far from it decodes again
 // when shown, to the samples pydicom reads from its file, and stepping to it leaves the others released.
 TEST_F(TarnwickShell, DiscFramesFarFromTheActiveOneAreReleasedAndDecodeAgainAsStored)

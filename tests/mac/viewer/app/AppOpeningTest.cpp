@@ -621,6 +621,41 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
     }
 }
 
+// Entries that pass the total bound together name the archive's total, not the entry at which it passed;
+// the count of entries is bounded by a setting beside the unpack limit, told by its own warning, and
+// nothing is left in the cache either way.
+TEST(AppOpeningTest, AZipPastItsTotalOrEntryCountIsToldSo)
+{
+    const HostileFile many("zipentries", QStringLiteral("many.zip"), {"20", "16"});
+    ASSERT_EQ(many.made.exitCode, 0) << many.made.err;
+    const HostileFile small("zipentries", QStringLiteral("small.zip"), {"3", "0"});
+    ASSERT_EQ(small.made.exitCode, 0) << small.made.err;
+    const struct
+    {
+        const QString& path;
+        int entryLimit;
+        QString warning;
+    } cases[] = {
+        {many.path, 0,
+         QStringLiteral("The zip file could not be decompressed: its entries unpack to more than 256 MB in all!")},
+        {small.path, 2, QStringLiteral("The zip file could not be decompressed: it holds more than 2 entries!")},
+    };
+    for (const auto& c : cases)
+    {
+        Launched shell;
+        AppDelegate* app = &shell.delegate;
+        if (c.entryLimit)
+            NSUserDefaults::standardUserDefaults().setInteger_forKey(c.entryLimit, QStringLiteral("Zip Entry Limit"));
+        const QStringList before = CacheEntries();
+        shell.driver.panelAnswers.push_back(QStringList{c.path});
+        app->onMenuFileOpenZipFile(nullptr);
+        ASSERT_EQ(shell.driver.alerts.size(), 1u);
+        EXPECT_EQ(shell.driver.alerts[0].messageText, c.warning);
+        EXPECT_EQ(CacheEntries(), before);
+        shell.terminate();
+    }
+}
+
 // A DICOMDIR whose records name files outside its folder, a device or a pipe opens its good image and
 // says once which records were refused and why.
 TEST(AppOpeningTest, RefusedDICOMDIRRecordsAreToldInOneWarning)
@@ -1084,4 +1119,31 @@ TEST(AppOpeningTest, ThreeThousandFilesOfTenSeriesOnTheCommandLineOpenAsTenSerie
     EXPECT_NE(ShownSeries(app), nullptr);
     EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
     EXPECT_TRUE(shell.driver.alerts.empty());
+}
+
+// Files whose frames cannot be made (here, frames that claim 65535 x 65535 pixels) open to their series
+// and say why once, whether opened by the File menu or grouped from the command line.
+TEST(AppOpeningTest, FilesWhoseFramesCannotBeMadeSayWhyOnce)
+{
+    QTemporaryDir dir;
+    const testsupport::CommandResult made = testsupport::Run(
+        {testsupport::kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/hostile_frames.py",
+         dir.path().toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    for (const char* name : {"j2k.dcm", "jpeg.dcm", "jpegls.dcm", "rle.dcm"})
+    for (const bool grouped : {false, true})
+    {
+        SCOPED_TRACE(std::string(name) + (grouped ? " from the command line" : " from the File menu"));
+        Launched shell;
+        AppDelegate& app = shell.delegate;
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        if (grouped)
+            app.openCommandLineFiles({path});
+        else
+            app.application_openFiles({path});
+        ASSERT_EQ(shell.driver.alerts.size(), 1u);
+        EXPECT_TRUE(shell.driver.alerts[0].messageText.contains(QStringLiteral("65535 x 65535 pixels")))
+            << shell.driver.alerts[0].messageText.toStdString();
+        shell.terminate();
+    }
 }
