@@ -115,15 +115,18 @@ void AppDelegate::onMenuEditCopyImage(NSObject*)
 NSString AppDelegate::patientDataText(const DICOMSeries& series, const CDicomFile& file)
 {
     // Values are appended, never used as a format: a "%" in an ID is just a character.
-    NSString text = QStringLiteral("Patient's name:") + series.getPatientName() + QStringLiteral("\t\r\n");
-    text += QStringLiteral("Patient ID:\t") + StoredText(file, file.GetPatientID(), "LO") + QStringLiteral("\r\n");
-    text += QStringLiteral("Birth Date:\t") + DottedDate(StoredText(file, file.GetPatientBirthDate(), "DA")) +
+    // The labels in the user's language, as the program shows them.
+    const auto label = [](const char* key) { return LoadLocaleText(QString::fromUtf8(key)); };
+    NSString text = label("Patient's name:") + series.getPatientName() + QStringLiteral("\t\r\n");
+    text += label("Patient ID:") + QStringLiteral("\t") + StoredText(file, file.GetPatientID(), "LO") +
             QStringLiteral("\r\n");
-    text += QStringLiteral("Study Date:\t") + DottedDate(StoredText(file, file.GetStudyDate(), "DA")) +
+    text += label("Birth Date:") + QStringLiteral("\t") +
+            DottedDate(StoredText(file, file.GetPatientBirthDate(), "DA")) + QStringLiteral("\r\n");
+    text += label("Study Date:") + QStringLiteral("\t") + DottedDate(StoredText(file, file.GetStudyDate(), "DA")) +
             QStringLiteral("\r\n");
     NSString description = StoredText(file, file.GetSeriesDescription(), "LO");
     if (description.isEmpty()) description = StoredText(file, file.GetStudyDescription(), "LO");
-    if (!description.isEmpty()) text += QStringLiteral("Description:\t") + description;
+    if (!description.isEmpty()) text += label("Description:") + QStringLiteral("\t") + description;
     return text;
 }
 

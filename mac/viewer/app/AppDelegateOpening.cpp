@@ -946,16 +946,17 @@ NSString AppDelegate::unpackZipFile(const NSString& archive, const NSString& fol
         switch (report.bound)
         {
         case ZipBound::Entry:
-            return QStringLiteral(
-                       "The zip file could not be decompressed: its entry \"%1\" unpacks to more than %2 MB!")
+            return LoadLocaleText(QStringLiteral(
+                       "The zip file could not be decompressed: its entry \"%1\" unpacks to more than %2 MB!"))
                 .arg(QString::fromUtf8(report.entry.c_str()))
                 .arg(qulonglong(report.limit >> 20));
         case ZipBound::Total:
-            return QStringLiteral("The zip file could not be decompressed: its entries unpack to more than %1 MB "
-                                  "in all!")
+            return LoadLocaleText(QStringLiteral(
+                       "The zip file could not be decompressed: its entries unpack to more than %1 MB in all!"))
                 .arg(qulonglong(report.limit >> 20));
         case ZipBound::Entries:
-            return QStringLiteral("The zip file could not be decompressed: it holds more than %1 entries!")
+            return LoadLocaleText(
+                       QStringLiteral("The zip file could not be decompressed: it holds more than %1 entries!"))
                 .arg(qulonglong(report.limit));
         case ZipBound::None:
             break;

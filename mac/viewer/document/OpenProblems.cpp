@@ -242,12 +242,12 @@ QString OpenProblems::refusedFileIDsMessage(const CDicomDir& dir)
         const bool notAFile = i < why.size() && why[i] == CDicomDir::FileIDRefusal::NotAFile;
         lines << QStringLiteral("\"%1\": %2")
                      .arg(QString::fromUtf8(ids[i].GetString()),
-                          notAFile ? QStringLiteral("it is no file but a device, pipe or folder")
-                                   : QStringLiteral("it leads outside the DICOMDIR's folder"));
+                          notAFile ? LoadLocaleText(QStringLiteral("it is no file but a device, pipe or folder"))
+                                   : LoadLocaleText(QStringLiteral("it leads outside the DICOMDIR's folder")));
     }
     if (ids.size() > kShownProblems)
-        lines << QStringLiteral("... and %1 more").arg(ids.size() - kShownProblems);
-    return QStringLiteral("The DICOMDIR lists %1 file(s) that were refused and not opened:\n%2")
+        lines << LoadLocaleText(QStringLiteral("... and %1 more")).arg(ids.size() - kShownProblems);
+    return LoadLocaleText(QStringLiteral("The DICOMDIR lists %1 file(s) that were refused and not opened:\n%2"))
         .arg(ids.size())
         .arg(lines.join(QLatin1Char('\n')));
 }
