@@ -17,21 +17,6 @@ std::atomic<int> CLocale::m_mendrelLC{CLocale::MendrelEnglish};
 
 namespace
 {
-// Right-to-left texts carry their ellipsis in front and no trailing colon.
-void AdjustRightToLeft(std::u16string& s)
-{
-    size_t ell = s.find(u"...");
-    if (ell != std::u16string::npos && ell > 0 && ell + 3 == s.size())
-    {
-        TranslationMap<char16_t>::RemoveAll(s, u"...");
-        s.insert(0, u"...");
-        return;
-    }
-    size_t colon = s.find(u':');
-    if (colon != std::u16string::npos && colon > 0 && colon + 1 == s.size())
-        TranslationMap<char16_t>::RemoveAll(s, u":");
-}
-
 // One map per locale id, filled from its table the first time it is needed.
 template <class Ch, class Row> class LocaleMaps
 {
@@ -139,10 +124,9 @@ void CLocale::SetCurrentLocale(int lc)
 
 std::u16string CLocale::FindText(int lc, std::u16string_view key)
 {
-    std::u16string text = InterfaceMaps().Find(lc, key);
-    if (lc == Hebrew || lc == Arabic)
-        AdjustRightToLeft(text);
-    return text;
+    // Right-to-left rows are written in reading order ("text...", "text:"): the bidirectional
+    // layout draws a closing "..." or ':' at the left, where a Hebrew or Arabic reading ends.
+    return InterfaceMaps().Find(lc, key);
 }
 
 std::u16string CLocale::LoadText(std::u16string_view key)

@@ -55,9 +55,8 @@ class CLocale
 
     // The translation of key in locale lc; the key itself when the table has
     // none or an empty one. A key with a "(p)" or "(f)" marker that the table
-    // lacks is looked up without its markers, and shown without them. For
-    // Hebrew and Arabic a trailing "..." moves to the front and a trailing ':'
-    // is dropped.
+    // lacks is looked up without its markers, and shown without them. Texts
+    // come in reading order in every language, right-to-left ones included.
     // Hebrew and Arabic: texts read, and windows are laid out, from the right.
     static bool IsRightToLeft(int lc) { return lc == Hebrew || lc == Arabic; }
     static std::u16string FindText(int lc, std::u16string_view key);

@@ -33,6 +33,10 @@ MENDREL_LANGUAGES = ['en', 'el', 'de']
 def load_checked(path):
     rows = locale_table.read_rows(path)
     errors = locale_table.parity_errors(rows, str(path))
+    language = locale_table.table_language(path)
+    errors += locale_table.script_errors(rows, str(path), language)
+    errors += locale_table.reading_order_errors(rows, str(path), language)
+    errors += locale_table.key_letter_errors(rows, str(path), language)
     if errors:
         raise locale_table.TableError('\n'.join(errors))
     return rows

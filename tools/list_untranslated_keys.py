@@ -146,7 +146,8 @@ UI_FIELD_CLASSES = {'QLineEdit', 'NSTextField'}
 UI_WIDGET_PROPERTIES = {'windowTitle', 'toolTip', 'statusTip', 'whatsThis', 'placeholderText'}
 MENU_ITEM = re.compile(r'(?<![\w)])"((?:[^"\\\n]|\\.)+)"\s*,\s*"[A-Za-z]+:"')
 WORD = re.compile(r'[^\W\d_]{2,}')
-MAC_SKIP = {'tests', 'fuzz', 'bench', 'tools', 'build', 'build-asan'}
+# Folders of tests and builds; mac/viewer/tools holds the viewer's own tool windows and is judged.
+MAC_SKIP = {'tests', 'fuzz', 'bench', 'build', 'build-asan'}
 
 
 def mac_literal(text, pos):
@@ -204,7 +205,7 @@ KINDS = {
 
 
 # Widget setters that show their argument as it is: a worded literal handed to one skips the lookup.
-SHOWN_AS_IS = re.compile(r'\b(setText|setStringValue|setLabel_forSegment|setSeriesText|setFileText|showMessage|'
+SHOWN_AS_IS = re.compile(r'\b(setText|(?<!panel\.)setTitle|setStringValue|setLabel_forSegment|setSeriesText|setFileText|showMessage|'
                          r'setToolTip|setPlaceholderText|setStatusTip|setTabText)\s*\(')
 CONVERSION = re.compile(r'%[-+ #0-9.*]*[hlLqjzt]*[a-zA-Z]|%\d')
 
@@ -223,6 +224,125 @@ def mac_unlooked(root):
                     key = mac_literal(text, printf.end())[0] if printf else None
                 if key and re.search(r'[^\W\d_]{3,}', CONVERSION.sub('', key)) and not re.fullmatch(r'[A-Z0-9_]+', key):
                     yield f, text.count('\n', 0, m.start()) + 1, m.group(1), key
+
+
+# Calls that only wrap a literal into a string: transparent to what shows.
+WRAPPERS = {'QStringLiteral', 'QLatin1String', 'QString', 'fromLatin1', 'fromUtf8', '_T', 'tr'}
+LOOKUPS = {'LoadLocaleText', 'LoadLocaleFormat', 'localizedStringForKey', 'localizedLabelForKey', 'LocaleKey',
+           'LoadText', 'FindText'}
+# Marks a statement whose texts are drawn as they are in every language (measurement labels burnt into
+# the image, as both viewers draw them).
+AS_DRAWN = 'drawn alike in every language'
+STRING_LITERAL = re.compile(r'(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)"')
+CALL_NAME = re.compile(r'([A-Za-z_]\w*)\s*$')
+
+
+def literals_in_span(text, start):
+    """(position, text, enclosing calls) of each literal from start up to the end of the call or statement
+    it stands in; enclosing calls are the names of the calls opened since start, innermost last."""
+    stack = []
+    i = start
+    while i < len(text):
+        c = text[i]
+        if c == '"':
+            m = STRING_LITERAL.match(text, i - 1 if i and text[i - 1] in 'uUL8' else i)
+            m = STRING_LITERAL.match(text, i)
+            if not m:
+                i += 1
+                continue
+            yield i, unescape(m.group(1)), list(stack)
+            i = m.end()
+            continue
+        if c == "'":
+            m = re.compile(r"'(?:[^'\\\n]|\\.)*'").match(text, i)
+            i = m.end() if m else i + 1
+            continue
+        if c == '(':
+            name = CALL_NAME.search(text, max(0, i - 60), i)
+            stack.append(name.group(1) if name else '')
+        elif c == ')':
+            if not stack:
+                return
+            stack.pop()
+        elif c == ';' and not stack:
+            return
+        elif c in '{}' and not stack:
+            return
+        i += 1
+
+
+def sentence_like(key):
+    """A worded text a reader is shown: a word of three letters and a space, not a path, a file name
+    pattern or a style sheet."""
+    bare = CONVERSION.sub('', key)
+    if not re.search(r'[^\W\d_]{3,}', bare) or ' ' not in key.strip():
+        return False
+    if key.startswith('/') or re.search(r'[a-z-]+:\s*[^ ]+;', key):
+        return False
+    if re.fullmatch(r'[A-Z0-9_ ]+', key):  # a code such as "ISO_IR 100"
+        return False
+    return True
+
+
+def qt_literal_at(text, pos):
+    """Whether the literal at pos is a Qt string (wrapped, or an asprintf format): the program's own
+    texts; a plain literal joined into a std::string is a message of the model layer, which has no lookup."""
+    before = text[max(0, pos - 40):pos]
+    return bool(re.search(r'(?:QStringLiteral|QLatin1String|QString|fromUtf8|fromLatin1|asprintf)\s*\(\s*$', before))
+
+
+def marked_as_drawn(text, pos):
+    """The mark on the literal's line or on one of the five lines above it."""
+    start = pos
+    for _ in range(6):
+        start = text.rfind('\n', 0, start)
+        if start < 0:
+            break
+    end = text.find('\n', pos)
+    return AS_DRAWN in text[max(start, 0):end if end > 0 else len(text)]
+
+
+FORMATTED_RETURN = re.compile(r'\b(return)\b|(?<![=!<>])([A-Za-z_]\w*)\s*(\+?=)(?!=)')
+
+
+def mac_filled_in(root):
+    """(file, line, kind, text) for each worded literal that reaches a reader filled in or joined with
+    other text and never through the lookup: a value returned or stored for showing ("(%zu Frames)",
+    "copy of " + name), or a literal handed to a helper whose result a widget shows
+    (setTitle(sizeTitle("Current Size", ...)))."""
+    for f in sorted((root / 'mac').rglob('*')):
+        if f.suffix not in SOURCE_SUFFIXES or set(f.relative_to(root).parts) & MAC_SKIP:
+            continue
+        text = f.read_text(encoding='utf-8', errors='replace')
+        seen = set()
+        # Shown through a helper: a literal inside a showing call's arguments, under a call that is
+        # neither a wrapper nor a lookup.
+        for m in SHOWN_AS_IS.finditer(text):
+            for pos, key, calls in literals_in_span(text, m.end()):
+                if set(calls) & (LOOKUPS | set(KINDS)) or all(c in WRAPPERS for c in calls) or \
+                        marked_as_drawn(text, pos):
+                    continue
+                if sentence_like(key) or re.fullmatch(r'[A-Z][a-z]+(?: [A-Z][a-z]+)+', key):
+                    seen.add(pos)
+                    yield f, text.count('\n', 0, pos) + 1, 'filled in before shown: ' + m.group(1), key
+        # Returned or stored, formatted or joined: the lookup can only see it filled in, if at all.
+        for m in FORMATTED_RETURN.finditer(text):
+            start = m.end()
+            literals = list(literals_in_span(text, start))
+            end = text.find(';', start)
+            statement = text[start:end if end > 0 else len(text)]
+            formatted = re.search(r'asprintf|\.arg\s*\(|"\s*\)?\s*\+|\+\s*(?:QStringLiteral\s*\()?"', statement)
+            if not formatted:
+                continue
+            for pos, key, calls in literals:
+                if pos in seen or set(calls) & (LOOKUPS | set(KINDS)) or not sentence_like(key):
+                    continue
+                # Settings keys, model messages in std::string, and texts marked as drawn alike.
+                if any(re.search(r'[Ff]orKey$', c) for c in calls) or not qt_literal_at(text, pos) or \
+                        marked_as_drawn(text, pos):
+                    continue
+                seen.add(pos)
+                yield f, text.count('\n', 0, pos) + 1, 'filled in before shown: ' + (m.group(1) or 'stored'), key
 
 
 def mac_code_keys(root):
@@ -284,6 +404,14 @@ def ui_keys(root):
                         name == 'text' and (cls in UI_TEXT_CLASSES or (cls in UI_FIELD_CLASSES and read_only))):
                     for key in strings(prop):
                         yield key, window, cls, name
+            # A table's columns show their identifiers where no title is given; a matrix shows its cells.
+            if 'columnIdentifiers' in props:
+                titles = list(strings(props['columnTitles'])) if 'columnTitles' in props else []
+                for key in list(strings(props['columnIdentifiers']))[len(titles):]:
+                    yield key, window, cls, 'column title'
+            if 'cells' in props:
+                for key in strings(props['cells']):
+                    yield key, window, cls, 'cell'
             for attr in widget.findall('attribute'):
                 if attr.get('name') in ('title', 'toolTip'):
                     for key in strings(attr):
@@ -310,10 +438,14 @@ def definition_keys(root):
                     if isinstance(v, str) and re.search(r'[A-Za-z]', v):
                         yield v, where, k
                 for k, v in node.items():
-                    if k == 'menu' and isinstance(v, list):
+                    # A toolbar item's pop-up ("menu") and a menu bar's submenu ("items") list their
+                    # entries as [title, tag, action, ...].
+                    if k in ('menu', 'items') and isinstance(v, list):
                         for entry in v:
                             if isinstance(entry, list) and entry and isinstance(entry[0], str):
                                 yield entry[0], where, 'menu'
+                            elif isinstance(entry, dict):
+                                yield from walk(entry)
                     elif isinstance(v, (list, dict)):
                         yield from walk(v)
             elif isinstance(node, list):
@@ -357,6 +489,11 @@ def mac_main(args):
     for lang in ('de', 'el'):
         rows = locale_table.read_rows(tables_dir / ('mendrel-%s.txt' % lang))
         tables[lang] = {row.key for row in rows}
+        # The lookup's variants: a key with '&' or "..." past its first character is also found by
+        # its bare words ("Local Averaging..." answers "Local Averaging").
+        for row in rows:
+            if '&' in row.key[1:] or '...' in row.key[1:]:
+                tables[lang].add(row.key.replace('&', '').replace('...', ''))
 
     problems = 0
     seen = set()
@@ -370,6 +507,10 @@ def mac_main(args):
         entries.append((key, (where, kind), '%s:%d' % (f.relative_to(root), line), kind.startswith('built')))
     for f, line, call, key in mac_unlooked(root):
         print('%s:%d: shown without lookup: %s: %s' % (f.relative_to(root), line, call, locale_table.quote(key)),
+              file=sys.stderr if tsv else sys.stdout)
+        problems += 1
+    for f, line, kind, key in mac_filled_in(root):
+        print('%s:%d: %s: %s' % (f.relative_to(root), line, kind, locale_table.quote(key)),
               file=sys.stderr if tsv else sys.stdout)
         problems += 1
     for key, context, place, built in entries:

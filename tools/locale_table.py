@@ -6,6 +6,8 @@ translation. Inside quotes \\n, \\r, \\t, \\" and \\\\ stand for line feed,
 carriage return, tab, double quote and backslash. Rows keep their file order.
 """
 import re
+import unicodedata
+from pathlib import Path
 from dataclasses import dataclass
 
 _UNESCAPE = {'n': '\n', 'r': '\r', 't': '\t', '"': '"', '\\': '\\'}
@@ -155,4 +157,100 @@ def parity_errors(rows, name):
             errors.append('%s:%d: conversions of %s are %s, the translation has %s'
                           % (name, row.line, quote(row.key), key_types or 'none',
                              text_types or 'none'))
+    return errors
+
+
+# The scripts each table's translations are written in. Latin is allowed in every table (DICOM, AE
+# Title, file types, the key letters "(&F)"); a row in another script is a row of another language.
+TABLE_SCRIPTS = {
+    'en': {'LATIN'}, 'fr': {'LATIN'}, 'de': {'LATIN'}, 'it': {'LATIN'}, 'es': {'LATIN'}, 'pt': {'LATIN'},
+    'nl': {'LATIN'}, 'sv': {'LATIN'}, 'pl': {'LATIN'}, 'ro': {'LATIN'}, 'tr': {'LATIN'}, 'sq': {'LATIN'},
+    # Serbian is written in its Latin script throughout.
+    'sr': {'LATIN'},
+    'el': {'LATIN', 'GREEK'}, 'ru': {'LATIN', 'CYRILLIC'}, 'uk': {'LATIN', 'CYRILLIC'},
+    'bg': {'LATIN', 'CYRILLIC'}, 'he': {'LATIN', 'HEBREW'}, 'ar': {'LATIN', 'ARABIC'},
+    'zh': {'LATIN', 'CJK'}, 'ja': {'LATIN', 'CJK', 'HIRAGANA', 'KATAKANA'}, 'ko': {'LATIN', 'HANGUL', 'CJK'},
+    'hi': {'LATIN', 'DEVANAGARI'},
+}
+# Letters that are no language's own: unit signs such as the micro sign.
+_SCRIPTLESS = {'\u00b5', '\u03bc', '\u00aa', '\u00ba'}
+
+
+def script_of(ch):
+    """The script of a letter or mark ('LATIN', 'CYRILLIC', ...); None for digits, signs and spaces."""
+    if ch in _SCRIPTLESS or not unicodedata.category(ch).startswith(('L', 'M')):
+        return None
+    name = unicodedata.name(ch, '')
+    if name.startswith('FULLWIDTH LATIN'):
+        return 'LATIN'
+    if name.startswith(('CJK ', 'IDEOGRAPHIC')):
+        return 'CJK'
+    if name.startswith('KATAKANA-HIRAGANA') or name.startswith('HALFWIDTH KATAKANA'):
+        return 'KATAKANA'
+    if unicodedata.category(ch).startswith('M') and name.startswith('COMBINING'):
+        return None
+    return name.split(' ', 1)[0] or None
+
+
+def table_language(path):
+    """The language code a table file is written in ("mendrel-de.txt" is German); None for others."""
+    stem = Path(path).stem
+    stem = stem[len('mendrel-'):] if stem.startswith('mendrel-') else stem
+    return stem if stem in TABLE_SCRIPTS else None
+
+
+def script_errors(rows, name, language):
+    """Rows whose translation holds letters of a script the table's language does not write in."""
+    allowed = TABLE_SCRIPTS.get(language)
+    if not allowed:
+        return []
+    errors = []
+    for row in rows:
+        foreign = sorted({s for s in map(script_of, row.text) if s and s not in allowed})
+        if foreign:
+            errors.append('%s:%d: %s is written in %s, not in the script of %s'
+                          % (name, row.line, quote(row.text), ', '.join(foreign), language))
+    return errors
+
+
+def reading_order_errors(rows, name, language):
+    """Right-to-left rows that write a closing "..." or ':' first, in the order it is seen, not read."""
+    if language not in ('he', 'ar'):
+        return []
+    errors = []
+    for row in rows:
+        key = row.key.split('\t', 1)[0].strip()
+        text = row.text.split('\t', 1)[0].strip()
+        for mark in ('...', ':'):
+            if key.endswith(mark) and text.startswith(mark):
+                errors.append('%s:%d: %s puts its closing %s first; rows are written in reading order'
+                              % (name, row.line, quote(row.text), mark))
+    return errors
+
+
+# Languages whose menus show the English key's letter after the text, "(&F)", rather than marking one
+# of their own characters.
+KEY_LETTER_LANGUAGES = ('zh', 'ja', 'ko', 'hi')
+_MNEMONIC = re.compile(r'&([^&])')
+
+
+def _mnemonic(text):
+    m = _MNEMONIC.search(text.split('\t', 1)[0].replace('&&', ''))
+    return m.group(1) if m else None
+
+
+def key_letter_errors(rows, name, language):
+    """Rows of the key-letter languages whose key carries a letter that the translation does not carry
+    as "(&X)": left without, the menu gives the item any free letter at run time, which names nothing."""
+    if language not in KEY_LETTER_LANGUAGES:
+        return []
+    errors = []
+    for row in rows:
+        key_letter = _mnemonic(row.key)
+        if not key_letter or not row.text:
+            continue
+        text = row.text.split('\t', 1)[0]
+        if '(&%s)' % key_letter.upper() not in text and '(&%s)' % key_letter.lower() not in text:
+            errors.append('%s:%d: %s lacks the key letter (&%s) of %s'
+                          % (name, row.line, quote(row.text), key_letter.upper(), quote(row.key)))
     return errors

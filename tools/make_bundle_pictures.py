@@ -113,6 +113,18 @@ def text_icon(pen):
     pen.rect(0.30, 0.44, 0.70, 0.54, fill=BLUE, radius=0.02)
 
 
+def pdf_icon(pen):
+    # The same sheet with a flat red badge across its middle and its name beneath: PDF documents.
+    pen.polygon([(0.22, 0.06), (0.64, 0.06), (0.78, 0.20), (0.78, 0.94), (0.22, 0.94)], PAPER)
+    pen.line([(0.22, 0.06), (0.64, 0.06), (0.78, 0.20), (0.78, 0.94), (0.22, 0.94), (0.22, 0.06)], STEEL, 0.015)
+    pen.polygon([(0.64, 0.06), (0.64, 0.20), (0.78, 0.20)], EDGE)
+    for y in (0.18, 0.26, 0.34):
+        pen.rect(0.30, y, 0.56 if y == 0.18 else 0.70, y + 0.035, fill=LINE)
+    pen.rect(0.30, 0.44, 0.70, 0.56, fill=RED, radius=0.02)
+    pen.text(0.5, 0.72, "PDF", 0.16, RED)
+    pen.rect(0.30, 0.84, 0.70, 0.875, fill=LINE)
+
+
 def lock(pen):
     # A padlock on a clear ground: the shackle above, the body across the middle.
     pen.arc(0.26, 0.06, 0.74, 0.60, 180, 360, STEEL, 0.11)
@@ -145,6 +157,7 @@ PICTURES = {
     "sr_image": (256, sr_image),
     "pdf_image": (256, pdf_image),
     "text_icon": (160, text_icon),
+    "pdf_icon": (160, pdf_icon),
     "lock": (24, lock),
     "stop": (128, stop),
     "denied": (128, denied),

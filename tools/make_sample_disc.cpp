@@ -58,6 +58,17 @@ CDicomTag* Short(unsigned short g, unsigned short e, unsigned short value)
     return new CDicomTag(g, e, 2u, reinterpret_cast<unsigned char*>(&value));
 }
 
+CDicomTag* Double(unsigned short g, unsigned short e, double value)
+{
+    return new CDicomTag(g, e, 8u, reinterpret_cast<unsigned char*>(&value));
+}
+
+// A coded concept: value, scheme and meaning.
+std::vector<CDicomTag*> Code(const std::string& value, const std::string& scheme, const std::string& meaning)
+{
+    return {Text(0x0008, 0x0100, value), Text(0x0008, 0x0102, scheme), Text(0x0008, 0x0104, meaning)};
+}
+
 // A sequence of undefined length whose items hold the given elements.
 CDicomTag* Sequence(unsigned short g, unsigned short e, const std::vector<std::vector<CDicomTag*>>& items)
 {
@@ -100,6 +111,7 @@ class Image
     }
     void Put(unsigned short g, unsigned short e, const std::string& value) { Add(Text(g, e, value)); }
     void PutShort(unsigned short g, unsigned short e, unsigned short value) { Add(Short(g, e, value)); }
+    void Remove(unsigned short g, unsigned short e) { m_header.RemoveTag(g, e); }
     void AddSequence(CDicomTag* seq) { m_header.InsertTag(seq, true); }
 
     // Native pixel data: the frames one after the other.
@@ -283,15 +295,39 @@ bool Check(bool ok, const std::string& what)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    const char* const usage = "usage: make_sample_disc OUTPUT_FOLDER [--password TEXT]\n"
+                              "Writes a sample disc (a DICOMDIR and its images) into OUTPUT_FOLDER; with\n"
+                              "--password the DICOMDIR is encrypted with TEXT.\n";
+    // The folder is the one argument that is not an option; an option never names a folder to write.
+    std::string out, password;
+    for (int i = 1; i < argc; ++i)
     {
-        std::fprintf(stderr, "usage: make_sample_disc OUTPUT_FOLDER [--password TEXT]\n");
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h")
+        {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (a == "--password" && i + 1 < argc)
+            password = argv[++i];
+        else if (!a.empty() && a[0] == '-')
+        {
+            std::fprintf(stderr, "make_sample_disc: unknown option %s\n%s", a.c_str(), usage);
+            return 2;
+        }
+        else if (out.empty())
+            out = a;
+        else
+        {
+            std::fprintf(stderr, "make_sample_disc: one output folder only\n%s", usage);
+            return 2;
+        }
+    }
+    if (out.empty())
+    {
+        std::fputs(usage, stderr);
         return 2;
     }
-    const std::string out = argv[1];
-    std::string password;
-    for (int i = 2; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--password") password = argv[i + 1];
     std::filesystem::create_directories(out);
     const std::string root = out + "/DICOM";
     bool ok = true;
@@ -441,23 +477,114 @@ int main(int argc, char** argv)
     {
         Image im(kEnhancedMRImage, NewUID());
         Common(im, mrPatient, mrStudy, enhanced, 1);
+        const std::string acquired = mrStudy.date + mrStudy.time;
         im.Put(0x0008, 0x0008, "ORIGINAL\\PRIMARY\\M\\NONE");
-        im.Put(0x0008, 0x002A, mrStudy.date + mrStudy.time);
+        im.Put(0x0008, 0x002A, acquired);
+        // Enhanced equipment, the image and its acquisition: what an Enhanced MR object must say.
+        im.Put(0x0008, 0x1090, "Sample phantom scanner");
+        im.Put(0x0008, 0x9205, "MONOCHROME");
+        im.Put(0x0008, 0x9206, "VOLUME");
+        im.Put(0x0008, 0x9207, "NONE");
+        im.Put(0x0008, 0x9208, "MAGNITUDE");
+        im.Put(0x0008, 0x9209, "T2");
+        im.Put(0x0018, 0x0087, "1.5");
+        im.Put(0x0018, 0x1000, "0001");
+        im.Put(0x0018, 0x1020, "1.0");
+        im.Put(0x0018, 0x9004, "PRODUCT");
+        im.Put(0x0018, 0x9005, "SAMPLE_SE");
+        im.Put(0x0018, 0x9008, "SPIN");
+        im.Put(0x0018, 0x9009, "NO");
+        im.Put(0x0018, 0x9011, "NO");
+        im.Put(0x0018, 0x9012, "NO");
+        im.Put(0x0018, 0x9014, "NO");
+        im.Put(0x0018, 0x9015, "NO");
+        im.Put(0x0018, 0x9017, "NONE");
+        im.Put(0x0018, 0x9018, "NO");
+        im.Put(0x0018, 0x9024, "NO");
+        im.Put(0x0018, 0x9025, "NO");
+        im.Put(0x0018, 0x9029, "NONE");
+        im.Put(0x0018, 0x9032, "RECTILINEAR");
+        im.Put(0x0018, 0x9033, "SINGLE");
+        im.Put(0x0018, 0x9034, "LINEAR");
+        im.Put(0x0018, 0x9064, "NONE");
+        im.PutShort(0x0018, 0x9093, 1);
+        im.Put(0x0018, 0x9174, "IEC");
+        im.Put(0x0018, 0x0023, "2D");
+        im.Put(0x0018, 0x9100, "1H");
+        im.Put(0x0028, 0x0301, "NO");
+        im.Put(0x2050, 0x0020, "IDENTITY");
+        // The frames' anatomy says the laterality there is.
+        im.Remove(0x0020, 0x0060);
         im.Put(0x0028, 0x0008, std::to_string(kMRSlices));
         Grey(im, kMR, kMR, 12, false);
         im.Put(0x0028, 0x2110, "00");
+        im.AddSequence(Sequence(0x0040, 0x0555, {}));
+        im.Add(Double(0x0018, 0x9073, 60.0));
+        // One dimension: each frame's place in the stack.
+        const std::string organisation = NewUID();
+        im.AddSequence(Sequence(0x0020, 0x9221, {{Text(0x0020, 0x9164, organisation)}}));
+        {
+            uint16_t index[2] = {0x0020, 0x9057}, group[2] = {0x0020, 0x9111};
+            im.AddSequence(Sequence(
+                0x0020, 0x9222,
+                {{Text(0x0020, 0x9164, organisation),
+                  new CDicomTag(0x0020, 0x9165, 4u, reinterpret_cast<unsigned char*>(index)),
+                  new CDicomTag(0x0020, 0x9167, 4u, reinterpret_cast<unsigned char*>(group))}}));
+        }
         im.AddSequence(Sequence(
             0x5200, 0x9229,
-            {{Sequence(0x0028, 0x9110, {{Text(0x0018, 0x0050, "3"), Text(0x0028, 0x0030, "2\\2")}}),
+            {{Sequence(0x0018, 0x9042, {{Text(0x0018, 0x1250, "HEAD"), Text(0x0018, 0x9041, "Sample"),
+                                         Text(0x0018, 0x9043, "VOLUME"), Text(0x0018, 0x9044, "YES")}}),
+              Sequence(0x0018, 0x9049, {{Text(0x0018, 0x1251, "BODY"), Text(0x0018, 0x9050, "Sample"),
+                                         Text(0x0018, 0x9051, "BODY")}}),
+              Sequence(0x0018, 0x9112, {{Text(0x0018, 0x0080, "500"), Text(0x0018, 0x1314, "90"),
+                                         Text(0x0018, 0x0091, "1"), Short(0x0018, 0x9240, 1),
+                                         Short(0x0018, 0x9241, 0),
+                                         Sequence(0x0018, 0x9176, {{Text(0x0018, 0x9177, "IEC_SAR"),
+                                                                    Text(0x0018, 0x9178, "IEC_NORMAL")}}),
+                                         Sequence(0x0018, 0x9239, {{Text(0x0018, 0x9179, "IEC_WHOLE_BODY"),
+                                                                    Double(0x0018, 0x9181, 0.5)}})}}),
+              Sequence(0x0018, 0x9125, {{Text(0x0018, 0x1312, "ROW"), Short(0x0018, 0x9058, 96),
+                                         Short(0x0018, 0x9231, 96), Text(0x0018, 0x0093, "100"),
+                                         Text(0x0018, 0x0094, "100")}}),
+              Sequence(0x0018, 0x9114, {{Double(0x0018, 0x9082, 15.0)}}),
+              Sequence(0x0018, 0x9115, {{Text(0x0018, 0x9009, "NO"), Text(0x0018, 0x9010, "NONE"),
+                                         Text(0x0018, 0x9021, "NO"), Text(0x0018, 0x9026, "NONE"),
+                                         Text(0x0018, 0x9027, "NONE"), Text(0x0018, 0x9081, "NO"),
+                                         Text(0x0018, 0x9077, "NO")}}),
+              Sequence(0x0018, 0x9006, {{Text(0x0018, 0x9020, "NONE"), Text(0x0018, 0x9022, "NO"),
+                                         Text(0x0018, 0x9028, "NONE"), Double(0x0018, 0x9098, 63.87),
+                                         Text(0x0018, 0x0095, "130")}}),
+              Sequence(0x0018, 0x9119, {{Text(0x0018, 0x0083, "1")}}),
+              Sequence(0x0018, 0x9226, {{Text(0x0008, 0x9007, "ORIGINAL\\PRIMARY\\M\\NONE"),
+                                         Text(0x0008, 0x9205, "MONOCHROME"), Text(0x0008, 0x9206, "VOLUME"),
+                                         Text(0x0008, 0x9207, "NONE"), Text(0x0008, 0x9208, "MAGNITUDE"),
+                                         Text(0x0008, 0x9209, "T2")}}),
+              Sequence(0x0020, 0x9071, {{Sequence(0x0008, 0x2218, {Code("T-D1100", "SRT", "Head")}),
+                                         Text(0x0020, 0x9072, "U")}}),
+              Sequence(0x0028, 0x9110, {{Text(0x0018, 0x0050, "3"), Text(0x0028, 0x0030, "2\\2")}}),
               Sequence(0x0020, 0x9116, {{Text(0x0020, 0x0037, "1\\0\\0\\0\\1\\0")}}),
-              Sequence(0x0028, 0x9132, {{Text(0x0028, 0x1050, "700"), Text(0x0028, 0x1051, "1400")}})}}));
+              Sequence(0x0028, 0x9132, {{Text(0x0028, 0x1050, "700"), Text(0x0028, 0x1051, "1400")}}),
+              Sequence(0x0028, 0x9145, {{Text(0x0028, 0x1052, "0"), Text(0x0028, 0x1053, "1"),
+                                         Text(0x0028, 0x1054, "US")}})}}));
         std::vector<std::vector<CDicomTag*>> frames;
         std::vector<uint8_t> all;
         for (int slice = 0; slice < kMRSlices; ++slice)
         {
             const double z = (slice - kMRSlices / 2) * 3.0;
             frames.push_back(
-                {Sequence(0x0020, 0x9111, {{Short(0x0020, 0x9156, (unsigned short)(slice + 1))}}),
+                {Sequence(0x0020, 0x9111,
+                          {{Short(0x0020, 0x9156, (unsigned short)(slice + 1)), Text(0x0018, 0x9074, acquired),
+                            Text(0x0020, 0x9056, "1"),
+                            [&] {
+                                uint32_t value = uint32_t(slice + 1);
+                                return new CDicomTag(0x0020, 0x9057, 4u, reinterpret_cast<unsigned char*>(&value));
+                            }(),
+                            Text(0x0018, 0x9151, acquired), Double(0x0018, 0x9220, 3.75),
+                            [&] {
+                                uint32_t value = uint32_t(slice + 1);
+                                return new CDicomTag(0x0020, 0x9157, 4u, reinterpret_cast<unsigned char*>(&value));
+                            }()}}),
                  Sequence(0x0020, 0x9113,
                           {{Text(0x0020, 0x0032, Number(-kMR) + "\\" + Number(-kMR) + "\\" + Number(z))}})});
             const auto bytes = mrSlice(slice, 1);

@@ -455,7 +455,21 @@ class CDicomFile : public CDicomHeader
     void RemoveAspectRatio();
     void ConvertHeaderToRGB();
     void ConvertHeaderToMono2();
+    // The header of frame `frame` alone: its own values wherever the object keeps them once a frame
+    // (see KeepFrameValues). A class that keeps them in functional groups keeps the shared groups and the
+    // frame's own item; another takes its frame's geometry and value mapping out of any groups it has.
     void ConvertMultiFrameHeaderToSingleFrame(unsigned long frame);
+    // Reduces every element held once a frame to the values of `frames` (frame numbers of this header,
+    // ascending): the elements the Frame Increment Pointer names, the frame label, time, angle
+    // and nuclear medicine vectors, an RT Dose grid's offsets (its position moving to the first kept
+    // plane) and the per-frame functional groups' items. An element whose count of values is not the
+    // frame count says nothing per frame and stays. The frame count itself is the caller's to set.
+    void KeepFrameValues(const std::vector<unsigned long>& frames);
+    // Whether objects of the class keep their frames' values in functional groups.
+    static bool IsFunctionalGroupClass(const CStringA& sopClass);
+    // Whether an object of the class may hold several frames (its IOD has the multi-frame module, or
+    // functional groups).
+    static bool IsMultiFrameClass(const CStringA& sopClass);
     bool ConvertToMultiFrame(std::vector<MCImage*>& images, std::vector<CDicomTag*>& positions,
                              std::vector<CDicomTag*>& orientations);
     // For an object of several frames made from objects of a single-frame class: the class a multi-frame

@@ -140,10 +140,30 @@ void CDicomFile::ConvertHeaderToMono2()
 void CDicomFile::ConvertMultiFrameHeaderToSingleFrame(unsigned long frame)
 {
     ReadPixelData();
-    // The frame's own geometry and value mapping, wherever the functional groups keep them (its per-frame
-    // item or the shared item), move to the top level before the groups go: a single-frame file must
-    // still say where its frame lies. This holds for every modality, not only those that usually carry
-    // functional groups.
+    CStringA sopClass = GetTag(0x0008, 0x0016) ? GetTag(0x0008, 0x0016)->GetAsciiString() : CStringA();
+    sopClass.Trim();
+    // A class that keeps its frames' values in functional groups keeps them there: the shared groups and
+    // the frame's own item, which a one-frame object of that class still needs.
+    // What a class asks of several frames only goes: the secondary captures' pointer, and an RT Dose
+    // grid's offsets with their pointer (a plane's position says where it lies; the offsets take two
+    // values or more).
+    auto dropMultiFrameOnly = [this, &sopClass]
+    {
+        if (sopClass == "1.2.840.10008.5.1.4.1.1.481.2") RemoveTag(0x3004, 0x000C);
+        if (sopClass == "1.2.840.10008.5.1.4.1.1.481.2" || sopClass.Find("1.2.840.10008.5.1.4.1.1.7.") == 0)
+            RemoveTag(0x0028, 0x0009);
+    };
+    if (IsFunctionalGroupClass(sopClass) && (GetTag(0x5200, 0x9229) || GetTag(0x5200, 0x9230)))
+    {
+        KeepFrameValues({frame});
+        dropMultiFrameOnly();
+        ChangeFrameCount(1);
+        ChangeInstanceNumber((int)frame + 1);
+        return;
+    }
+    // Elsewhere the frame's own geometry and value mapping, wherever the functional groups keep them (its
+    // per-frame item or the shared item), move to the top level before the groups go: a single-frame file
+    // must still say where its frame lies.
     struct Wanted
     {
         CDicomTag* (CDicomHeader::*find)(unsigned long) const;
@@ -166,6 +186,9 @@ void CDicomFile::ConvertMultiFrameHeaderToSingleFrame(unsigned long frame)
             if (e && e->GetParentTag() && e->GetGroup() == w.group && e->GetElement() == w.element)
                 lifted.push_back(new CDicomTag(e, false));
         }
+    // Values held once a frame (an RT Dose grid's plane and offsets, frame vectors) become the frame's.
+    KeepFrameValues({frame});
+    dropMultiFrameOnly();
     ChangeFrameCount(1);
     ChangeInstanceNumber((int)frame + 1);
     RemoveTag(0x5200, 0x9229);
@@ -199,9 +222,13 @@ bool CDicomFile::ConvertToMultiFrame(std::vector<MCImage*>& images, std::vector<
     for (size_t i = 0; i < positions.size(); ++i)
     {
         CDicomTag* item = NewContainer(0xFFFE, 0xE000, nullptr);
-        item->InsertTag(SequenceHolding(0x0020, us ? 0x930E : 0x9113, positions[i], leaves));
-        item->InsertTag(
-            SequenceHolding(0x0020, 0x9116, i < orientations.size() ? orientations[i] : nullptr, leaves));
+        // In tag order: Plane Position (0020,9113) before Plane Orientation (0020,9116), which comes before
+        // the ultrasound's Plane Position (Volume) (0020,930E).
+        CDicomTag* position = SequenceHolding(0x0020, us ? 0x930E : 0x9113, positions[i], leaves);
+        CDicomTag* orientation =
+            SequenceHolding(0x0020, 0x9116, i < orientations.size() ? orientations[i] : nullptr, leaves);
+        item->InsertTag(us ? orientation : position);
+        item->InsertTag(us ? position : orientation);
         perFrame->InsertTag(item);
     }
     if (!ReplaceTag(perFrame)) return false;

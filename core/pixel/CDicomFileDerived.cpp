@@ -1148,6 +1148,201 @@ bool CDicomFile::ConvertToDoseGrid(const std::vector<StoredFrame>& sources)
     return true;
 }
 
+namespace
+{
+// Elements that hold one value a frame wherever they hold as many values as the object has frames,
+// named by the Frame Increment Pointer or not: frame time, label and angle vectors, slice locations,
+// an RT Dose grid's offsets and the nuclear medicine vectors.
+constexpr TagNumber kFrameVectors[] = {{0x0018, 0x1065}, {0x0018, 0x2002}, {0x0018, 0x2003}, {0x0018, 0x2004},
+                                       {0x0018, 0x2005}, {0x3004, 0x000C}, {0x0054, 0x0010}, {0x0054, 0x0020},
+                                       {0x0054, 0x0030}, {0x0054, 0x0050}, {0x0054, 0x0060}, {0x0054, 0x0070},
+                                       {0x0054, 0x0080}, {0x0054, 0x0090}, {0x0054, 0x0100}};
+
+// The size of one value of a binary VR that holds numbers; 0 for the others.
+unsigned BinaryValueSize(const CStringA& vr)
+{
+    if (vr == "US" || vr == "SS") return 2;
+    if (vr == "UL" || vr == "SL" || vr == "FL" || vr == "AT") return 4;
+    if (vr == "FD") return 8;
+    return 0;
+}
+
+// The element's values at `keep`, in that order, when it holds exactly `count` of them; false (nothing
+// changed) otherwise.
+bool KeepValues(CDicomHeader& h, const CDicomTag* e, unsigned long count, const std::vector<unsigned long>& keep)
+{
+    if (!e || e->GetSQTagCount() || e->IsValueDeferred() || !e->GetData() || e->GetDataSize() == 0 ||
+        e->GetDataSize() == CDicomTag::UNDEFINED_LENGTH)
+        return false;
+    const unsigned char* bytes = e->GetData();
+    const unsigned size = e->GetDataSize();
+    std::string kept;
+    if (const unsigned width = BinaryValueSize(e->GetVR()))
+    {
+        if (size % width || size / width != count) return false;
+        for (unsigned long k : keep)
+        {
+            if (k >= count) return false;
+            kept.append(reinterpret_cast<const char*>(bytes) + k * width, width);
+        }
+    }
+    else
+    {
+        if (e->IsBinary()) return false;
+        // Values as stored, between backslashes; the padding goes with the last one and comes back.
+        std::vector<std::string> values(1);
+        for (unsigned i = 0; i < size; ++i)
+            if (bytes[i] == '\\')
+                values.emplace_back();
+            else
+                values.back().push_back(char(bytes[i]));
+        if (values.size() != count) return false;
+        for (std::string& v : values)
+            while (!v.empty() && (v.back() == ' ' || v.back() == '\0'))
+                v.pop_back();
+        for (size_t i = 0; i < keep.size(); ++i)
+        {
+            if (keep[i] >= count) return false;
+            if (i) kept += '\\';
+            kept += values[keep[i]];
+        }
+    }
+    CDicomTag copy(e->GetGroup(), e->GetElement());
+    copy.SetVR(e->GetVR());
+    if (!kept.empty()) copy.SetData(reinterpret_cast<const unsigned char*>(kept.data()), (unsigned)kept.size());
+    h.AddTag(&copy);
+    return true;
+}
+// Nuclear medicine vectors index what the object counts (energy windows, detectors, phases, rotations,
+// R-R intervals, time slots, slices), some with a sequence of one item per index. Kept frames that use
+// fewer of them count only those, numbered from 1 in their order, with their own items.
+struct NuclearIndex
+{
+    unsigned short vector, count, items; // elements of group 0054; items 0 for none
+};
+constexpr NuclearIndex kNuclearIndexes[] = {{0x0010, 0x0011, 0x0012}, {0x0020, 0x0021, 0x0022},
+                                            {0x0030, 0x0031, 0x0032}, {0x0050, 0x0051, 0x0052},
+                                            {0x0060, 0x0061, 0x0062}, {0x0070, 0x0071, 0},
+                                            {0x0080, 0x0081, 0},      {0x0100, 0x0101, 0}};
+
+void RenumberNuclearIndexes(CDicomHeader& h)
+{
+    for (const NuclearIndex& n : kNuclearIndexes)
+    {
+        CDicomTag* vector = h.GetTag(0x0054, n.vector);
+        if (!vector || vector->GetVR() != "US" || !vector->GetData() || vector->GetDataSize() % 2) continue;
+        std::vector<uint16_t> values(vector->GetDataSize() / 2);
+        memcpy(values.data(), vector->GetData(), values.size() * 2);
+        std::vector<uint16_t> used(values);
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
+        if (used.empty() || used.front() == 0) continue;
+        const CDicomTag* count = h.GetTag(0x0054, n.count);
+        const unsigned stated = count ? (unsigned)count->GetIntegerValue() : 0;
+        if (used.size() == stated && used.back() == stated) continue;
+        for (uint16_t& v : values)
+            v = uint16_t(std::lower_bound(used.begin(), used.end(), v) - used.begin() + 1);
+        CDicomTag renumbered(0x0054, n.vector, unsigned(values.size() * 2), reinterpret_cast<unsigned char*>(values.data()));
+        h.ValidateTag(&renumbered);
+        h.AddTag(&renumbered);
+        if (count) SetUS(h, 0x0054, n.count, (unsigned short)used.size());
+        CDicomTag* items = n.items ? h.GetTag(0x0054, n.items) : nullptr;
+        if (items && items->GetSQTagCount() == stated && used.back() <= stated)
+        {
+            for (unsigned long i = items->GetSQTagCount(); i-- > 0;)
+                if (!std::binary_search(used.begin(), used.end(), uint16_t(i + 1))) items->RemoveSequence(i);
+            h.UpdateSQSize(items);
+        }
+    }
+}
+} // namespace
+
+bool CDicomFile::IsFunctionalGroupClass(const CStringA& sopClass)
+{
+    static const char* const kClasses[] = {
+        "1.2.840.10008.5.1.4.1.1.2.1",      "1.2.840.10008.5.1.4.1.1.2.2",      "1.2.840.10008.5.1.4.1.1.4.1",
+        "1.2.840.10008.5.1.4.1.1.4.2",      "1.2.840.10008.5.1.4.1.1.4.3",      "1.2.840.10008.5.1.4.1.1.4.4",
+        "1.2.840.10008.5.1.4.1.1.6.2",      "1.2.840.10008.5.1.4.1.1.7.1",      "1.2.840.10008.5.1.4.1.1.7.2",
+        "1.2.840.10008.5.1.4.1.1.7.3",      "1.2.840.10008.5.1.4.1.1.7.4",      "1.2.840.10008.5.1.4.1.1.12.1.1",
+        "1.2.840.10008.5.1.4.1.1.12.2.1",   "1.2.840.10008.5.1.4.1.1.13.1.1",   "1.2.840.10008.5.1.4.1.1.13.1.2",
+        "1.2.840.10008.5.1.4.1.1.13.1.3",   "1.2.840.10008.5.1.4.1.1.13.1.4",   "1.2.840.10008.5.1.4.1.1.13.1.5",
+        "1.2.840.10008.5.1.4.1.1.14.1",     "1.2.840.10008.5.1.4.1.1.14.2",     "1.2.840.10008.5.1.4.1.1.30",
+        "1.2.840.10008.5.1.4.1.1.66.4",     "1.2.840.10008.5.1.4.1.1.66.7",     "1.2.840.10008.5.1.4.1.1.77.1.5.4",
+        "1.2.840.10008.5.1.4.1.1.77.1.5.7", "1.2.840.10008.5.1.4.1.1.77.1.5.8", "1.2.840.10008.5.1.4.1.1.77.1.6",
+        "1.2.840.10008.5.1.4.1.1.128.1",    "1.2.840.10008.5.1.4.1.1.130",      "1.2.840.10008.5.1.4.1.1.481.20"};
+    for (const char* uid : kClasses)
+        if (sopClass == uid) return true;
+    return false;
+}
+
+bool CDicomFile::IsMultiFrameClass(const CStringA& sopClass)
+{
+    // Ultrasound, X-ray angiography and fluoroscopy, NM, the multi-frame secondary captures, RT Image and
+    // Dose, ophthalmic photographs and the video classes.
+    static const char* const kClasses[] = {
+        "1.2.840.10008.5.1.4.1.1.3.1",      "1.2.840.10008.5.1.4.1.1.12.1",     "1.2.840.10008.5.1.4.1.1.12.2",
+        "1.2.840.10008.5.1.4.1.1.20",       "1.2.840.10008.5.1.4.1.1.481.1",    "1.2.840.10008.5.1.4.1.1.481.2",
+        "1.2.840.10008.5.1.4.1.1.77.1.5.1", "1.2.840.10008.5.1.4.1.1.77.1.5.2", "1.2.840.10008.5.1.4.1.1.77.1.1.1",
+        "1.2.840.10008.5.1.4.1.1.77.1.2.1", "1.2.840.10008.5.1.4.1.1.77.1.4.1"};
+    for (const char* uid : kClasses)
+        if (sopClass == uid) return true;
+    return IsFunctionalGroupClass(sopClass);
+}
+
+void CDicomFile::KeepFrameValues(const std::vector<unsigned long>& frames)
+{
+    const unsigned long count = m_nFrames > 0 ? (unsigned long)m_nFrames : 1;
+    if (frames.empty() || !std::is_sorted(frames.begin(), frames.end()) ||
+        std::adjacent_find(frames.begin(), frames.end()) != frames.end())
+        return;
+    bool same = frames.size() == count;
+    for (size_t i = 0; same && i < frames.size(); ++i)
+        same = frames[i] == i;
+    if (same) return;
+
+    // A dose grid's first kept plane becomes its position, and each kept offset counts from it.
+    if (CDicomTag* offsets = GetTag(0x3004, 0x000C); offsets && Decimals(offsets).size() == count &&
+                                                      frames[0] < count)
+    {
+        const std::vector<double> values = Decimals(offsets);
+        double position[3] = {}, orientation[6] = {};
+        if (values[frames[0]] != values[0] && DosePlane(*this, frames[0], position, orientation))
+            SetText(*this, 0x0020, 0x0032,
+                    DecimalText(position[0]) + "\\" + DecimalText(position[1]) + "\\" + DecimalText(position[2]));
+        CStringA kept;
+        for (unsigned long k : frames)
+            kept += (kept.IsEmpty() ? "" : "\\") + DecimalText(k < count ? values[k] - values[frames[0]] : 0.0);
+        SetText(*this, 0x3004, 0x000C, kept);
+    }
+
+    // Every element the pointer names, and the known vectors.
+    std::vector<TagNumber> vectors(std::begin(kFrameVectors), std::end(kFrameVectors));
+    if (const CDicomTag* pointer = GetTag(0x0028, 0x0009); pointer && pointer->GetData())
+        for (unsigned i = 0; i + 4 <= pointer->GetDataSize(); i += 4)
+        {
+            uint16_t named[2];
+            memcpy(named, pointer->GetData() + i, 4);
+            vectors.push_back({named[0], named[1]});
+        }
+    for (const TagNumber& t : vectors)
+        if (!(t.group == 0x3004 && t.element == 0x000C))
+            KeepValues(*this, GetTag(t.group, t.element), count, frames);
+    RenumberNuclearIndexes(*this);
+
+    // The per-frame groups keep the items of the kept frames; a frame without one has none to keep.
+    if (CDicomTag* perFrame = GetTag(0x5200, 0x9230))
+    {
+        if (frames.back() >= perFrame->GetSQTagCount())
+            RemoveTag(0x5200, 0x9230);
+        else
+        {
+            for (unsigned long i = perFrame->GetSQTagCount(); i-- > 0;)
+                if (!std::binary_search(frames.begin(), frames.end(), i)) perFrame->RemoveSequence(i);
+            UpdateSQSize(perFrame);
+        }
+    }
+}
+
 bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images, const std::vector<StoredFrame>& sources)
 
 {

@@ -232,7 +232,8 @@ class CDicomFrame
     double GetStdDeviation(MCRegion* region);
     // Non-square pixels: the minimum, maximum, mean and deviation of the stored pixels a selection of
     // the shown image holds (a stored pixel is in when the shown pixel at its block's centre is), into
-    // `values`; false, and nothing measured, for square pixels, an edited image or an empty selection.
+    // `values`, with their count and their area in cm² at the file's spacing (0 without one); false, and
+    // nothing measured, for square pixels, an edited image or an empty selection.
     bool MeasureStoredSelection(MCRegion* shown, CRoi& values);
     // The same stored pixels: the frame decoded at its stored size into `stored`, and into `sampled` (of
     // the stored size) the stored pixels whose block's centre the shown selection holds; false, and

@@ -77,15 +77,21 @@ void MeasureStoredValues(const CDicomFrame& frame, CRoi& roi, MCImage& stored, M
     roi.SetROIStdDeviation(stored.GetStdDeviation(&selection) * (rescaled ? slope : 1));
 }
 
-void MeasureStoredValues(const CDicomFrame& frame, CRoi& roi, MCImage& stored, const CRect& rect, bool rectangle)
+// The stored pixels an ROI's rectangle (in stored pixels) holds.
+void SelectStored(MCRegion& selection, const CRect& rect, bool rectangle)
 {
-    MCRegion selection(stored.GetWidth(), stored.GetHeight());
     CRect box = rect;
     if (rectangle)
         selection.NewRegion(box);
     else
         selection.NewRegion(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, rect.Width() / 2,
                             rect.Height() / 2);
+}
+
+void MeasureStoredValues(const CDicomFrame& frame, CRoi& roi, MCImage& stored, const CRect& rect, bool rectangle)
+{
+    MCRegion selection(stored.GetWidth(), stored.GetHeight());
+    SelectStored(selection, rect, rectangle);
     MeasureStoredValues(frame, roi, stored, selection);
 }
 
@@ -125,14 +131,23 @@ void SelectRoi(const CDicomFrame& frame, MCRegion& selection, const CRect& rect,
                         Shown(ry * sy));
 }
 
-// A shown pixel measures the file's row spacing times its column spacing divided by the stretch along
-// each axis: for spacing-corrected images the smaller spacing squared.
-void SetRoiArea(const CDicomFrame& frame, CRoi& roi, CUSRegion* region)
+// The area of the stored pixels the ROI holds, each the file's row spacing times its column spacing.
+// Non-square pixels are shown stretched to whole shown pixels, whose count would give the area of the
+// shown selection, rounded: they are counted on the stored image instead.
+void SetRoiArea(const CDicomFrame& frame, CRoi& roi, CUSRegion* region, const CRect& rect, bool rectangle)
 {
     double horizontal, vertical;
     if (frame.GetOrigSpacing(horizontal, vertical))
     {
         const PixelShape shape = ShapeOf(frame);
+        const CDicomFile* file = frame.GetDicomFile();
+        if (!shape.IsSquare() && file && file->m_nColumns > 0 && file->m_nRows > 0)
+        {
+            MCRegion stored(file->m_nColumns, file->m_nRows);
+            SelectStored(stored, rect, rectangle);
+            roi.SetROIArea(double(stored.GetPixelNumber()) * vertical * horizontal / 100.0);
+            return;
+        }
         const double pixel = vertical * horizontal / (shape.ScaleX() * shape.ScaleY());
         roi.SetROIArea(double(roi.GetROIVoxelCount()) * pixel / 100.0);
     }
@@ -187,6 +202,11 @@ bool CDicomFrame::MeasureStoredSelection(MCRegion* shown, CRoi& values)
     std::unique_ptr<MCRegion> sampled;
     if (!StoredSelection(shown, stored, sampled)) return false;
     MeasureStoredValues(*this, values, *stored, *sampled);
+    // The area of the stored pixels the selection holds, each of the file's spacing.
+    values.SetROIVoxelCount((uint64_t)std::max(sampled->GetPixelNumber(), 0));
+    double horizontal, vertical;
+    if (GetOrigSpacing(horizontal, vertical))
+        values.SetROIArea(double(values.GetROIVoxelCount()) * horizontal * vertical / 100.0);
     return true;
 }
 
@@ -201,7 +221,7 @@ void CDicomFrame::CreateRoi(CRect rect, CPoint offsets, bool rectangle)
     SelectRoi(*this, selection, rect, rectangle);
     MeasureRoi(roi, selection);
     MeasureStoredPixels(roi, image, rect, rectangle);
-    SetRoiArea(*this, roi, nullptr);
+    SetRoiArea(*this, roi, nullptr, rect, rectangle);
     // The offset pair is the label's place; the label is drawn from it.
     roi.SetOffsets(offsets.x, offsets.y);
     roi.SetROITextPoint(offsets);
@@ -223,7 +243,7 @@ void CDicomFrame::CreateRoi(int x, int y, int w, int h, CPoint offsets, CUSRegio
     SelectRoi(*this, selection, roi.GetROIRect(), rectangle);
     MeasureRoi(roi, selection);
     MeasureStoredPixels(roi, image, roi.GetROIRect(), rectangle);
-    SetRoiArea(*this, roi, region);
+    SetRoiArea(*this, roi, region, roi.GetROIRect(), rectangle);
     // The offset pair is the label's place; the label is drawn from it.
     roi.SetOffsets(offsets.x, offsets.y);
     roi.SetROITextPoint(offsets);

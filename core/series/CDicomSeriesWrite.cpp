@@ -149,6 +149,15 @@ bool IsFolder(const CStringA& folder)
     return !folder.IsEmpty() && stat(folder.GetString(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The frames' numbers in their file, in their order.
+std::vector<unsigned long> FrameNumbers(const std::vector<CDicomFrame*>& frames)
+{
+    std::vector<unsigned long> numbers;
+    for (CDicomFrame* frame : frames)
+        numbers.push_back((unsigned long)frame->GetFrameNumber());
+    return numbers;
+}
+
 // "File" + number zero-padded to width + ".dcm".
 CStringA NumberedName(unsigned long number, int width)
 {
@@ -175,8 +184,16 @@ bool CDicomSeries::WriteFile(CStringA& path)
     // The first file's stored annotations would fall on other files' frames: the new file gets those
     // of the frames it holds.
     if (!StoreAnnotations(copy.get(), visible)) return false;
-    // A file that already counts its frames so keeps its header as it was.
-    if ((int)images.Images().size() != copy->m_nFrames) copy->ChangeFrameCount((int)images.Images().size());
+    // A file that already counts its frames so keeps its header as it was; frames of that one file alone
+    // keep their own values of what it holds once a frame.
+    if ((int)images.Images().size() != copy->m_nFrames)
+    {
+        bool oneFile = true;
+        for (CDicomFrame* frame : visible)
+            oneFile = oneFile && frame->GetDicomFile() == source;
+        if (oneFile) copy->KeepFrameValues(FrameNumbers(visible));
+        copy->ChangeFrameCount((int)images.Images().size());
+    }
     if (!FillPixelData(copy.get(), images)) return false;
     return copy->WriteFile(path);
 }
@@ -296,8 +313,13 @@ CDicomFile* CDicomSeries::CreateFileCopy(CDicomFile* file, CopyForm form, int co
         if (!images.Add(frame)) return nullptr;
     }
     if (images.Images().empty()) return nullptr;
-    // Hidden frames stay out of a copy; its header then counts the frames it holds.
-    if ((int)images.Images().size() != count) copy->ChangeFrameCount((int)images.Images().size());
+    // Hidden frames stay out of a copy; its header then counts the frames it holds, and keeps the values
+    // it holds once a frame for those frames only.
+    if ((int)images.Images().size() != count)
+    {
+        copy->KeepFrameValues(FrameNumbers(images.Frames()));
+        copy->ChangeFrameCount((int)images.Images().size());
+    }
 
     if (form == CopyForm::Compressed && codec != 2 && copy->IsUncompressed())
     {

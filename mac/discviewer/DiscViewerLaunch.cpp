@@ -4,6 +4,7 @@
 #include "NSBundle.h"
 #include "NSApplication.h"
 #include "NSFileManager.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QDir>
@@ -37,7 +38,14 @@ void AppDelegate::openDiscDICOMDIR()
     {
         // The window stays up for File > Open; the warning does not hold it back.
         onMenuWindowViewFrames(nullptr);
-        NSUtilities::postWarningMessage(QStringLiteral("The DICOMDIR file could not be found."), getMainWindow());
+        // Where it was looked for, and how to open one anyway.
+        NSUtilities::postWarningMessage(
+            LoadLocaleText(
+                QStringLiteral("The DICOMDIR file could not be found: no file \"%1\" lies beside the "
+                               "program. Open a disc's DICOMDIR with File > Open All Series in "
+                               "DICOMDIR..., or its images with File > Open File...."))
+                .arg(QDir::toNativeSeparators(dicomdir)),
+            getMainWindow());
         return;
     }
     // The window is on screen before the disc is read.

@@ -507,6 +507,17 @@ bool locale_format_matches(const char* key, const char* translation)
 }
 } // namespace
 
+NSString CopyOfName(const NSString& name)
+{
+    const NSString english = QStringLiteral("copy of %1");
+    const NSString pattern = LoadLocaleText(english);
+    for (const NSString& form : {english, pattern})
+        if (const NSString prefix = form.section(QStringLiteral("%1"), 0, 0).trimmed();
+            !prefix.isEmpty() && name.contains(prefix))
+            return name;
+    return pattern.contains(QStringLiteral("%1")) ? pattern.arg(name) : english.arg(name);
+}
+
 NSString LoadLocaleFormat(const char* format, ...)
 {
     const QByteArray translated = LoadLocaleText(QString::fromUtf8(format)).toUtf8();

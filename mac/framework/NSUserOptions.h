@@ -128,6 +128,9 @@ NSString LoadLocaleMenuText(const NSString& text);
 // A printf-style text: its format is looked up as the key, then filled in (the translation keeps the
 // conversions in their order).
 NSString LoadLocaleFormat(const char* format, ...);
+// The name a first save proposes for a file: "copy of NAME" in the user's language; a name that says
+// so already (in English or in that language) comes back as it is.
+NSString CopyOfName(const NSString& name);
 // Marks a text kept for later that an alert or wait panel looks up where it shows it; the text is
 // returned as it is (the key lists find it by this mark).
 inline NSString LocaleKey(NSString key)

@@ -11,8 +11,11 @@
 #include "NSUserOptions.h"
 #include "PixelShape.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -59,20 +62,40 @@ bool Drawable(CDicomFile* file, NSImage* image)
     return true;
 }
 
+// The smallest text a picture gets, in its own pixels: below it the texts cannot be read.
+constexpr long kLeastPicturePoints = 9;
+
 class TextPainter
 {
   public:
-    TextPainter(ICanvas& canvas, const NSFont& font) : m_canvas(canvas), m_font(font), m_gfx(ToGfx(font)) {}
+    TextPainter(ICanvas& canvas, const NSFont& font, double width = 1e9, double height = 1e9)
+        : m_canvas(canvas), m_font(font), m_gfx(ToGfx(font)), m_width(width), m_height(height)
+    {
+    }
     NSSize measure(const NSString& text) const { return NSStringDrawing::sizeWithFont(text, m_font); }
     void draw(const NSString& text, double x, double y, GfxColor colour)
     {
         m_canvas.DrawTextAt(text.toStdU16String(), GfxPointF{x, y}, m_gfx, colour, 0);
+    }
+    // Takes the text's box when it lies inside the picture and covers none taken before: texts raised to
+    // a readable size on a small picture lose the lines that no longer fit beside the others.
+    bool claim(const NSString& text, double x, double y)
+    {
+        const NSSize s = measure(text);
+        const double r = x + s.width(), b = y + s.height();
+        if (x < -0.5 || y < -0.5 || r > m_width + 1.5 || b > m_height + 1.5) return false;
+        for (const auto& [l, t, rr, bb] : m_taken)
+            if (x < rr && l < r && y < bb && t < b) return false;
+        m_taken.push_back({x, y, r, b});
+        return true;
     }
 
   private:
     ICanvas& m_canvas;
     NSFont m_font;
     GfxFont m_gfx;
+    double m_width, m_height;
+    std::vector<std::array<double, 4>> m_taken;
 };
 } // namespace
 
@@ -85,11 +108,12 @@ void NSUtilities::drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile*
     if (!Drawable(file, image) || file->m_nColumns <= 0) return;
     const int w = image->CGImage().width(), h = image->CGImage().height();
     const long fitted = getFontSize_Frame_tileWidth(file, frame == ULONG_MAX ? -1 : long(frame), 0);
-    const long size = fitted * w / file->m_nColumns;
-    if (size <= 0) return;
+    if (fitted <= 0) return;
+    const long size = std::max(fitted * w / file->m_nColumns, kLeastPicturePoints);
     Focus focus(image);
     if (!focus.canvas()) return;
-    TextPainter painter(*focus.canvas(), NSFont::fontWithName_size(GetAnnotationFontName(), double(size)));
+    TextPainter painter(*focus.canvas(), NSFont::fontWithName_size(GetAnnotationFontName(), double(size)), w,
+                        h);
     const GfxColor colour = ToGfx(colorAnnotation);
     const GfxColor shadow = ToGfx(NSColor::blackColor());
     const double left = 0, top = 0, W = w - 1, H = h - 1;
@@ -104,6 +128,7 @@ void NSUtilities::drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile*
             if (text.isEmpty()) return;
             const NSSize s = painter.measure(text);
             const auto [x, y] = place(s.width(), s.height());
+            if (!painter.claim(text, x, y)) return;
             painter.draw(text, x + 1, y + 1, shadow);
             painter.draw(text, x, y, colour);
         };
@@ -137,7 +162,10 @@ void NSUtilities::drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile*
                                                         .trimmed()};
     for (int k = 0; k < 3; ++k)
         if (!lines[k].isEmpty())
-            painter.draw(lines[k], left, T + k * painter.measure(lines[k]).height(), colour);
+        {
+            const double y = T + k * painter.measure(lines[k]).height();
+            if (painter.claim(lines[k], left, y)) painter.draw(lines[k], left, y, colour);
+        }
 
     const auto corner = defaultAnnotationTexts(file, frame);
     double y = T;
@@ -145,7 +173,8 @@ void NSUtilities::drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile*
     {
         if (corner[k].isEmpty()) continue;
         const NSSize s = painter.measure(corner[k]);
-        painter.draw(corner[k], std::trunc(left + W - s.width()), std::trunc(y), colour);
+        const double x = std::trunc(left + W - s.width());
+        if (painter.claim(corner[k], x, std::trunc(y))) painter.draw(corner[k], x, std::trunc(y), colour);
         y += s.height();
     }
     const double bottom = T + Hc;
@@ -157,7 +186,9 @@ void NSUtilities::drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile*
             if (corner[k].isEmpty()) continue;
             const NSSize s = painter.measure(corner[k]);
             at -= s.height();
-            painter.draw(corner[k], std::trunc(right ? left + W - s.width() : left), std::trunc(at), colour);
+            const double x = std::trunc(right ? left + W - s.width() : left);
+            if (painter.claim(corner[k], x, std::trunc(at)))
+                painter.draw(corner[k], x, std::trunc(at), colour);
         }
     };
     upwards({7, 6, 5, 4, 3}, false);

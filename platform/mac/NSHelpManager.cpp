@@ -23,7 +23,8 @@ QTextBrowser* HelpWindow()
         g_window = new QWidget(nullptr, Qt::Window);
         g_window->setAttribute(Qt::WA_DeleteOnClose, false);
         g_window->setObjectName(QStringLiteral("NSHelpWindow"));
-        g_window->setWindowTitle(NSBundle::localizedStringForKey(QStringLiteral("Help")));
+        // A title, not a menu item: the row's mnemonic ("&Hilfe") is not shown.
+        g_window->setWindowTitle(NSBundle::localizedLabelForKey(QStringLiteral("Help")));
         g_window->resize(640, 560);
         auto* layout = new QVBoxLayout(g_window);
         layout->setContentsMargins(0, 0, 0, 0);

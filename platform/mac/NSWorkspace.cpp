@@ -3,12 +3,41 @@
 #include "DesktopOpener.h"
 
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace
 {
 std::function<bool(const QUrl&)> g_hook;
+std::function<bool(const NSString&)> g_typeHook;
 } // namespace
+
+void NSWorkspace::setApplicationForTypeHook(std::function<bool(const NSString&)> hook)
+{
+    g_typeHook = std::move(hook);
+}
+
+bool NSWorkspace::hasApplicationForFile(const NSString& path)
+{
+    const NSString type = QMimeDatabase().mimeTypeForFile(path).name();
+    if (g_typeHook) return g_typeHook(type);
+    // The desktop's own table of default applications; without its tool nothing can be said to open it.
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty()) return false;
+    QProcess query;
+    query.start(tool, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(10000))
+    {
+        query.kill();
+        query.waitForFinished();
+        // A desktop too slow to answer is given the benefit of the doubt.
+        return true;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
+}
 
 NSWorkspace& NSWorkspace::sharedWorkspace()
 {

@@ -22,7 +22,14 @@ class NSWorkspace
     // order of the files. False when one of them could not be shown.
     bool activateFileViewerSelectingURLs(const std::vector<QUrl>& urls);
 
+    // Whether the desktop names a default application for the file's type (the file opening quietly
+    // in nothing otherwise: the desktop's opener only complains on its own error stream).
+    bool hasApplicationForFile(const NSString& path);
+
     // Tests take the addresses in place of the desktop, the hook saying whether the desktop opened them;
     // null restores it.
     static void setOpenHook(std::function<bool(const QUrl&)> hook);
+    // Tests answer for the desktop's table of applications by file type (a MIME type name); null
+    // restores it.
+    static void setApplicationForTypeHook(std::function<bool(const NSString&)> hook);
 };

@@ -92,29 +92,23 @@ TEST(CLocale, MarkedKeyMissingEverywhereShowsWithoutMarker)
     EXPECT_EQ(CLocale::FindText(CLocale::German, u"Pages (p)"), u"Pages (p)");
 }
 
-TEST(CLocale, RightToLeftMovesEllipsisAndDropsColon)
+// Right-to-left texts keep their reading order: a closing "..." or ':' stays last in the string, where
+// the bidirectional layout draws it at the left, the end of the reading.
+TEST(CLocale, RightToLeftTextsKeepTheirReadingOrder)
 {
-    // Keys no table holds, so that the adjustment of the text itself shows.
-    struct Case
-    {
-        const char16_t* key;
-        const char16_t* shown;
-    } cases[] = {
-        {u"Open &Vault...", u"...Open &Vault"},
-        {u"Wait... almost...", u"Wait... almost..."}, // only a first "..." at the end moves
-        {u"...Vault", u"...Vault"},                   // already in front
-        {u"Vault Keeper:", u"Vault Keeper"},
-        {u"Ratio 1:2:", u"Ratio 1:2:"}, // only a first ':' at the end goes
-        {u"Vault To:", u"Vault To"},
-        {u"Vault: %s", u"Vault: %s"},
-        {u":", u":"},
-    };
     for (int lc : {CLocale::Hebrew, CLocale::Arabic})
-        for (const Case& c : cases)
-            EXPECT_EQ(CLocale::FindText(lc, c.key), c.shown);
-    EXPECT_EQ(CLocale::FindText(CLocale::Turkish, u"Open &Vault..."), u"Open &Vault...");
-    // A table's own right-to-left row carries its "..." first already.
-    EXPECT_EQ(CLocale::FindText(CLocale::Hebrew, u"Open &Folder...").substr(0, 3), u"...");
+    {
+        // Keys no table holds come back as they are.
+        for (const char16_t* key : {u"Open &Vault...", u"Vault Keeper:", u"Vault: %s", u":"})
+            EXPECT_EQ(CLocale::FindText(lc, key), key);
+        // A table's own rows close with the mark, after a shortcut's tab part's text.
+        const std::u16string folder = CLocale::FindText(lc, u"Open &Folder...");
+        EXPECT_TRUE(folder.ends_with(u"...")) << lc;
+        EXPECT_FALSE(folder.starts_with(u"...")) << lc;
+        const std::u16string print = CLocale::FindText(lc, u"&Print Series...\tCtrl+P");
+        EXPECT_TRUE(print.ends_with(u"...\tCtrl+P")) << lc;
+        EXPECT_TRUE(CLocale::FindText(lc, u"File Size:").ends_with(u":")) << lc;
+    }
 }
 
 TEST(CLocale, LoadMapKeepsTheFirstRowAndAddsVariants)

@@ -62,6 +62,20 @@ class ParityCheck(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             self.assertIn('Copying file', result.stderr)
 
+    def test_rows_in_another_script_or_order_fail(self):
+        # Row by row: each table's letters are of its own script (Latin in each), and right-to-left
+        # rows close with their "..." or ':' in reading order.
+        result = run(TOOLS / 'gen_locale_tables.py', 'check', FIXTURES / 'wrong-script' / 'sr.txt',
+                     FIXTURES / 'wrong-script' / 'he.txt', FIXTURES / 'wrong-script' / 'hi.txt')
+        self.assertEqual(result.returncode, 1)
+        failed = sorted(line.split(': ', 1)[0].rsplit('/', 1)[1] for line in result.stderr.splitlines())
+        # Hindi: a row without the English key's letter, and one with another letter.
+        self.assertEqual(failed, ['he.txt:3', 'he.txt:4', 'he.txt:5', 'hi.txt:3', 'hi.txt:4', 'sr.txt:3'])
+        self.assertEqual(locale_table.script_of('ђ'), 'CYRILLIC')
+        self.assertEqual(locale_table.script_of('đ'), 'LATIN')
+        self.assertEqual(locale_table.script_of('µ'), None)
+        self.assertEqual(locale_table.script_of('カ'), 'KATAKANA')
+
     def test_every_table_passes(self):
         tables = sorted((ROOT / 'resources' / 'localisation').glob('*.txt'))
         self.assertTrue(tables)
@@ -149,17 +163,24 @@ class MacViewersList(unittest.TestCase):
         self.assertEqual([row[0] for row in listed], [
             # .ui: a label, a read-only field's caption, a tip, a row only German has, an item, a column
             '"Patient name:"', '"Unknown"', '"The port peers call"', '"Half"', '"Top Left"', '"Patient Name"',
-            # the toolbar's labels, tips and pop-up entries
+            # .ui: column identifiers shown as titles where no title is given, and a matrix's cell
+            '"First Length"', '"Std Deviation"', '"Into the chosen folder"',
+            # the menu bar's titles and items, then the toolbar's labels, tips and pop-up entries
+            '"Probe"', '"Help"', '"Probe Help"',
             '"Open File"', '"Opens a file"', '"Angle"', '"Open Angle"',
             # code: a context menu item, both branches of a ?:, keys looked up before .arg() fills them,
             # a printf key, a key kept for later, and the kit's own panel text
             '"Empty Tile"', '"It went well"', '"It went wrong"', '"Frames: %1"', '"Reading file %d of %d"',
-            '"Shown later"', '"Burn"'])
+            '"Shown later"', '"Level/Window"', '"Burn"'])
         self.assertEqual(listed[0][1:], ['Probe', 'QLabel', 'text'])
         self.assertEqual(dict((row[0], row[-1]) for row in listed)['"It went well"'], 'alert detail')
         # Filled in before the lookup sees it, or shown as it is: no row could ever match.
         self.assertEqual(result.stderr.splitlines(), [
             'mac/viewer/Probe.cpp:10: shown without lookup: setText: "Never looked up"',
+            # filled in before any lookup: handed to a helper whose result shows, returned, or joined
+            'mac/viewer/Probe.cpp:23: filled in before shown: setTitle: "Current Size"',
+            'mac/viewer/Probe.cpp:18: filled in before shown: return: "(%zu Frames)"',
+            'mac/viewer/Probe.cpp:22: filled in before shown: stored: "copy of "',
             'mac/viewer/Probe.cpp:7: built before lookup: showWarningMessage: "%1 files were left out"',
             'mac/viewer/Probe.cpp:8: built before lookup: showInformationMessage: "%d frames"'])
         # Not listed: a row both tables hold, an editable field's value, notr texts, "2 x 2", a button name

@@ -42,10 +42,19 @@ inline void RunCheck(const char* script, const QString& manifestPath, const std:
         if (!line.isEmpty()) ADD_FAILURE() << script << ": " << line.toStdString();
 }
 
-// dciodvfy on every output of the manifest reports no error its source does not have.
+// Every data set and item of every output holds its elements in ascending tag order, as they lie in the
+// file: a check of its own, since dciodvfy stops at the first element out of order and reads nothing after.
+inline void ExpectAscendingTagOrder(const QString& manifestPath, const std::string& manifest)
+{
+    RunCheck("tag_order_check.py", manifestPath, manifest);
+}
+
+// dciodvfy on every output of the manifest reports no error its source does not have, and every output
+// holds its elements in tag order.
 inline void ExpectNoNewVerifierErrors(const QString& manifestPath, const std::string& manifest)
 {
     RunCheck("dciodvfy_new_errors.py", manifestPath, manifest);
+    ExpectAscendingTagOrder(manifestPath, manifest);
 }
 
 // Every output holds its source's stored values but for what its route was asked to change.

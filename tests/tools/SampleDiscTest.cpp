@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,27 @@ TEST_F(SampleDisc, DicomdirIsValidAndReadsAlikeEverywhere)
     EXPECT_EQ(axial->GetBitsStored(), 16);
 }
 
+// The disc a new user opens first holds valid objects: dciodvfy reports no error in any of its files
+// (the Enhanced MR with the functional groups its class asks for among them).
+TEST_F(SampleDisc, EveryObjectOfTheDiscIsValid)
+{
+    ASSERT_EQ(s_run.exitCode, 0) << s_run.err;
+    if (!testsupport::HaveProgram("dciodvfy")) GTEST_SKIP() << "no dciodvfy here";
+    const std::vector<std::string> files = testsupport::ListFiles(s_dir->File("DICOM"), true);
+    ASSERT_GT(files.size(), 100u);
+    // One file of each series: the slices of a series are written alike.
+    std::set<std::string> folders;
+    for (const std::string& file : files)
+    {
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        if (!folders.insert(folder).second) continue;
+        const auto r = testsupport::Run({"dciodvfy", file});
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(all.find("Error"), std::string::npos) << file << "\n" << all;
+    }
+    EXPECT_GE(folders.size(), 8u);
+}
+
 TEST_F(SampleDisc, SlicesCarryTheirValuesInEveryEncoding)
 {
     ASSERT_EQ(s_run.exitCode, 0) << s_run.err;
@@ -154,4 +176,29 @@ TEST(SampleDiscPassword, EncryptedDicomdirOpensWithItsPasswordOnly)
     dir.SetPassword("disc key");
     ASSERT_TRUE(dir.CreateFromDICOMDIR(CStringA(tmp.Path().c_str()), CStringA("DICOMDIR")));
     EXPECT_EQ(dir.GetPatientCount(), 3UL);
+}
+
+// The tool answers --help with its usage and writes nothing; an unknown option or a second folder is
+// refused, never taken for the folder to write.
+TEST(SampleDiscArguments, HelpAndUnknownOptionsWriteNoDisc)
+{
+    TempDir dir;
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const auto help = testsupport::Run({QM_SAMPLE_DISC_TOOL, "--help"});
+    const auto unknown = testsupport::Run({QM_SAMPLE_DISC_TOOL, "--frobnicate", "out"});
+    const auto two = testsupport::Run({QM_SAMPLE_DISC_TOOL, "a", "b"});
+    const auto none = testsupport::Run({QM_SAMPLE_DISC_TOOL});
+    std::filesystem::current_path(here);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: make_sample_disc OUTPUT_FOLDER", 0), 0u) << help.out;
+    for (const auto* refused : {&unknown, &two, &none})
+    {
+        EXPECT_EQ(refused->exitCode, 2);
+        EXPECT_NE(refused->err.find("usage:"), std::string::npos) << refused->err;
+    }
+    EXPECT_NE(unknown.err.find("unknown option --frobnicate"), std::string::npos) << unknown.err;
+    // Nothing was written: no folder named after an option, nor any other.
+    EXPECT_TRUE(testsupport::ListFiles(dir.Path(), true).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }

@@ -1,5 +1,7 @@
 #include "CKelmoDicomApp.h"
 
+#include "CMenuMnemonics.h"
+
 #include "CDicom.h"
 #include "CDicomDictionary.h"
 #include "CDicomDir.h"
@@ -781,7 +783,16 @@ void CKelmoDicomApp::ApplyLayoutDirection()
     QGuiApplication::setLayoutDirection(CLocale::IsRightToLeft(CLocale::m_currentLC) ? Qt::RightToLeft
                                                                                      : Qt::LeftToRight);
     // Qt's own dialogs (files, printing, message box buttons) speak the same language.
-    QtTranslations::Use(QLatin1String(CLocale::LanguageCode(CLocale::m_currentLC)));
+    // Their mnemonics follow the rule of the program's own: never inside a word of a joining, complex
+    // or CJK script (Qt's Arabic "أل&غِ" splits Cancel), where "(&C)" after the text takes the key.
+    QtTranslations::Use(QLatin1String(CLocale::LanguageCode(CLocale::m_currentLC)),
+                        [](const QString& source, const QString& translation)
+                        {
+                            if (CMenuMnemonics::Find(source.toStdU16String()) < 0) return translation;
+                            std::vector<std::u16string> text{translation.toStdU16String()};
+                            CMenuMnemonics::Assign(text, {source.toStdU16String()});
+                            return QString::fromStdU16String(text[0]);
+                        });
 }
 
 void CKelmoDicomApp::SetInterfaceLanguage(int lc)

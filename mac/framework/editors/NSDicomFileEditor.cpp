@@ -8,6 +8,7 @@
 #include "NSHexRecentFiles.h"
 #include "NSPopUpHUD.h"
 #include "NSSavePanel.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QFile>
@@ -152,8 +153,7 @@ void NSDicomFileEditor::saveFile()
     if (proposed.isEmpty()) proposed = QString::fromUtf8(pFileOriginal->GetPathFileName().GetString());
     if (proposed.isEmpty()) proposed = QStringLiteral("Untitled");
     NSString name = QFileInfo(proposed).fileName();
-    if (pFileOriginal->GetFirstSave() && !name.contains(QStringLiteral("copy of")))
-        name = QStringLiteral("copy of ") + name;
+    if (pFileOriginal->GetFirstSave()) name = CopyOfName(name);
     NSSavePanel panel = NSSavePanel::savePanel();
     panel.setNameFieldStringValue(name);
     panel.setDirectoryURL(QUrl::fromLocalFile(QFileInfo(proposed).absolutePath()));

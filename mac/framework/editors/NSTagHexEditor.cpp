@@ -1,4 +1,5 @@
 #include "NSTagHexEditor.h"
+#include "NSUserOptions.h"
 
 #include "NSApplication.h"
 #include "NSBox.h"
@@ -24,7 +25,7 @@ NSTagHexEditor::NSTagHexEditor(NSString nibName) : NSDicomHeaderHEXViewer(std::m
 void NSTagHexEditor::initialize()
 {
     NSDicomHeaderHEXViewer::initialize();
-    theDescription = QStringLiteral("File Contents");
+    theDescription = LoadLocaleText(QStringLiteral("File Contents"));
 }
 
 void NSTagHexEditor::setDescription(CStringA description)

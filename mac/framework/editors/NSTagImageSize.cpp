@@ -57,11 +57,13 @@ void NSTagImageSize::windowDidLoad()
     size.nWidthProp = size.nHeightProp = 100;
     Show();
     if (auto* box = outlet<NSBox>("boxCurrentSize"))
-        box->setTitle(QString::fromStdString(ImageSizeChoice::sizeTitle("Current Size", size.nCurrentWidth,
-                                                                        size.nCurrentHeight, size.dBytesPerPixel)));
+        box->setTitle(QString::fromStdString(
+            ImageSizeChoice::sizeTitle(LoadLocaleText(QStringLiteral("Current Size")).toStdString().c_str(),
+                                       size.nCurrentWidth, size.nCurrentHeight, size.dBytesPerPixel)));
     if (auto* box = outlet<NSBox>("boxNewSize"))
         box->setTitle(QString::fromStdString(
-            ImageSizeChoice::sizeTitle("New Size", size.nNewWidth, size.nNewHeight, size.dBytesPerPixel)));
+            ImageSizeChoice::sizeTitle(LoadLocaleText(QStringLiteral("New Size")).toStdString().c_str(),
+                                       size.nNewWidth, size.nNewHeight, size.dBytesPerPixel)));
     const std::pair<const char*, void (NSTagImageSize::*)()> steppers[] = {
         {kSteppers[0], &NSTagImageSize::onStepperNewWidth},
         {kSteppers[1], &NSTagImageSize::onStepperWidthProp},

@@ -91,7 +91,7 @@ void SelectionStatistics::Reload()
     {
         const unsigned long n = (unsigned long)frame;
         // Non-square pixels are shown stretched, which blends neighbours: the values are those of the
-        // stored pixels the selection holds, while the count and area stay the shown selection's.
+        // stored pixels the selection holds, and so is the area; the count stays the shown selection's.
         CRoi stored;
         if (CDicomFrame* f = frame >= 0 ? m_series->GetFrame(n) : nullptr)
             if (f->MeasureStoredSelection(row.mask, stored))
@@ -100,6 +100,7 @@ void SelectionStatistics::Reload()
                 row.maximum = int(stored.GetROIMaxValue());
                 row.mean = stored.GetROIMeanValue();
                 row.deviation = stored.GetROIStdDeviation();
+                row.storedArea = stored.GetROIArea();
                 return;
             }
         row.minimum = m_series->GetMinValue(n, row.mask);
@@ -180,9 +181,9 @@ std::string SelectionStatistics::Cell(std::size_t index, std::string_view column
     if (!row || !row->mask) return {};
     std::string cell;
     if (StatisticsCell(*row, column, cell)) return cell;
-    if (column == "Area") return PrintfText("%.4f", basis.Area(row->voxels));
-    if (column == "Volume")
-        return basis.t != 0 ? PrintfText("%.4f", basis.Volume(row->voxels)) : std::string();
+    const double area = row->storedArea > 0 ? row->storedArea : basis.Area(row->voxels);
+    if (column == "Area") return PrintfText("%.4f", area);
+    if (column == "Volume") return basis.t != 0 ? PrintfText("%.4f", area * basis.t / 10.0) : std::string();
     return {};
 }
 
@@ -217,7 +218,8 @@ std::string SelectionStatistics::TableText(const SelectionBasis& basis) const
     {
         if (!row.mask || row.voxels < 1) continue;
         text += StatisticsFields(row);
-        const double area = basis.Area(row.voxels), volume = basis.Volume(row.voxels);
+        const double area = row.storedArea > 0 ? row.storedArea : basis.Area(row.voxels),
+                     volume = area * basis.t / 10.0;
         // One tab between the area and the volume, so that the volume stands under its header.
         if (basis.x != 0 && basis.y != 0 && area != 0)
         {

@@ -45,6 +45,9 @@ struct SelectionRow
     long index = 0;          // frame index (current selections) or kept-selection index
     MCRegion* mask = nullptr; // borrowed from the frame; null for a kept selection that is missing
     unsigned long voxels = 0;
+    // Non-square pixels: the square centimetres of the stored pixels the selection holds (0: from the
+    // shown pixels and the basis).
+    double storedArea = 0;
     int minimum = 0, maximum = 0;
     double mean = 0, deviation = 0;
 };

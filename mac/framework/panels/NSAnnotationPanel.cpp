@@ -5,7 +5,10 @@
 #include "NSColorWell.h"
 #include "NSFontManager.h"
 #include "NSPopUpButton.h"
+#include "NSUserOptions.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QPushButton>
 #include <algorithm>
 
@@ -59,10 +62,15 @@ void NSAnnotationPanel::windowDidLoad()
                          { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
         popup->clear();
         popup->addItems(families);
-        // A name no installed family has (a mac face the aliases stand in for) selects nothing and
-        // stays the annotation's until the user picks a family.
-        const char* name = clAnnotation.GetFontName();
-        popup->setCurrentIndex(name ? popup->findText(QString::fromUtf8(name)) : -1);
+        // The box shows the family the text is drawn in: the annotation's own, else the options' font; a
+        // name no installed family has (a mac face the aliases stand in for) shows the family standing in
+        // for it, and the name stays the annotation's until the user picks a family.
+        const char* own = clAnnotation.GetFontName();
+        const QString name = own && *own ? QString::fromUtf8(own) : GetAnnotationFontName();
+        int index = popup->findText(name, Qt::MatchFixedString);
+        if (index < 0 && !name.isEmpty())
+            index = popup->findText(QFontInfo(QFont(name)).family(), Qt::MatchFixedString);
+        popup->setCurrentIndex(index);
         popup->setAction([this] { onPopupFontFamilyChanged(); });
     }
     if (NSColorWell* well = colorWell())

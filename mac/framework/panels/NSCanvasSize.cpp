@@ -6,6 +6,7 @@
 #include "NSNumberFormatter.h"
 #include "NSStepper.h"
 #include "NSTextField.h"
+#include "NSUserOptions.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -39,10 +40,10 @@ void NSCanvasSize::setImageWidth_andHeight_andBytesPerPixel(unsigned long width,
     dBytesPerPixel = bytesPerPixel;
 }
 
-NSString NSCanvasSize::sizeTitle(const char* label, unsigned long width, unsigned long height,
+NSString NSCanvasSize::sizeTitle(const NSString& label, unsigned long width, unsigned long height,
                                  double bytesPerPixel)
 {
-    return QString::asprintf("%s: %.2f KB", label, double(width) * double(height) * bytesPerPixel / 1000.0);
+    return label + QString::asprintf(": %.2f KB", double(width) * double(height) * bytesPerPixel / 1000.0);
 }
 
 void NSCanvasSize::windowDidLoad()
@@ -64,9 +65,10 @@ void NSCanvasSize::windowDidLoad()
     ShowWidth();
     ShowHeight();
     if (auto* box = outlet<NSBox>("boxCurrentSize"))
-        box->setTitle(sizeTitle("Current Size", nCurrentWidth, nCurrentHeight, dBytesPerPixel));
+        box->setTitle(sizeTitle(LoadLocaleText(QStringLiteral("Current Size")), nCurrentWidth, nCurrentHeight,
+                                dBytesPerPixel));
     if (auto* box = outlet<NSBox>("boxNewSize"))
-        box->setTitle(sizeTitle("New Size", nNewWidth, nNewHeight, dBytesPerPixel));
+        box->setTitle(sizeTitle(LoadLocaleText(QStringLiteral("New Size")), nNewWidth, nNewHeight, dBytesPerPixel));
 
     const std::pair<const char*, void (NSCanvasSize::*)()> steppers[] = {
         {"stepperNewWidth", &NSCanvasSize::onStepperNewWidth},

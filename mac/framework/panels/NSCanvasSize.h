@@ -50,7 +50,7 @@ class NSCanvasSize : public NSWindowController, public NSComboBoxDelegate
     // OK is possible exactly when both new sizes are non-zero.
     bool canAccept() const { return nNewWidth != 0 && nNewHeight != 0; }
     // "Current Size: %.2f KB" and "New Size: %.2f KB" as set when the window loads.
-    static NSString sizeTitle(const char* label, unsigned long width, unsigned long height,
+    static NSString sizeTitle(const NSString& label, unsigned long width, unsigned long height,
                               double bytesPerPixel);
 
     unsigned long nCurrentWidth = 0, nCurrentHeight = 0;

@@ -30,6 +30,11 @@ void NSSelectFrames::setFrameNumbers(std::vector<int> numbers)
     m_table.frames = std::move(numbers);
 }
 
+void NSSelectFrames::setHiddenRows(std::vector<char> hidden)
+{
+    m_table.hidden = std::move(hidden);
+}
+
 unsigned long NSSelectFrames::FrameOfRow(unsigned long row) const
 {
     if (m_table.frames.empty()) return row;

@@ -22,6 +22,8 @@ class NSSelectFrames : public NSWindowController
     // The file's frames the table lists, by their numbers in the file, one row each in this order
     // (frames removed from the series earlier are left out); empty lists every frame of the file.
     void setFrameNumbers(std::vector<int> numbers);
+    // Per row of the list, whether its frame is hidden from the views (shown as such).
+    void setHiddenRows(std::vector<char> hidden);
     // Runs the window modally: 1 after OK with marked frames; 0 after Cancel or the close box. The
     // table shows the marks vSelected holds when the run starts.
     NSModalResponse runModal();

@@ -15,7 +15,12 @@ void NSSeriesChoicePanel::windowDidLoad()
     closeCode = 0;
     auto* view = outlet<NSTableView>("tableView");
     m_table->setTableView(view);
-    if (view) view->setSelectionDidChangeAction([this] { onTableSelectionChanged(); });
+    if (view)
+    {
+        view->setSelectionDidChangeAction([this] { onTableSelectionChanged(); });
+        // Every column title stays whole; the values use the room that is left.
+        view->setSizesColumnsToFitContents(true);
+    }
     const std::pair<const char*, void (NSSeriesChoicePanel::*)()> actions[] = {
         {"buttonOK", &NSSeriesChoicePanel::onButtonOK},
         {"buttonCancel", &NSSeriesChoicePanel::onButtonCancel},

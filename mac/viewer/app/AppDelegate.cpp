@@ -354,7 +354,13 @@ void AppDelegate::applicationDidFinishLaunching()
     updateNetwork(portFree);
     if (!portFree)
         // Left up without waiting: what the command line or a drop opens goes on loading meanwhile.
-        NSUtilities::postWarningMessage(QStringLiteral("The listener's port is in use"), main);
+        NSUtilities::postWarningMessage(
+            LoadLocaleText(
+                QStringLiteral("The listener's port %1 is in use by another program, so no DICOM node "
+                               "runs: other nodes cannot send studies here. Choose another port in "
+                               "Network Setup, or close the program that holds it, and start again."))
+                .arg(port),
+            main);
 #endif
 }
 

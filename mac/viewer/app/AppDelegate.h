@@ -711,6 +711,14 @@ class AppDelegate : public NSObject,
     void showOpenedSeries(DICOMSeries* series, bool alwaysChanged = true);
     // An open series asked for again becomes the active one.
     void showSeriesAgain(DICOMSeries* series);
+    // Makes the first series a command opened the shown and active one (nothing when it opened none).
+    void showFirstOpened(DICOMSeries* first);
+    // Where the series stands in the document's list; -1 when it is not there.
+    int64_t indexOfSeries(const DICOMSeries* series) const;
+    // After the active series at the index was closed, the one now at it (else the last) is shown.
+    void showNextAfterClosing(int64_t index);
+    // The name a folder's skipped files are told under when it is not the folder's own (a zip's).
+    QString m_strFolderShownAs;
 
   public:
     // ======== View menu and the tiles layout window (AppDelegateView.cpp) ========

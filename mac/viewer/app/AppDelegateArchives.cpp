@@ -42,7 +42,9 @@ std::optional<std::vector<CDicomSeries*>> AppDelegate::chooseOpenSeries()
     std::vector<CDicomSeries*> open;
     for (uint64_t i = 0; i < doc->getSeriesCount(); ++i)
         if (DICOMSeries* wrapper = doc->getSeries(i))
-            if (CDicomSeries* series = wrapper->getDICOMSeries()) open.push_back(series);
+            // A series with no file (one whose files did not read) has nothing to write: no empty row.
+            if (CDicomSeries* series = wrapper->getDICOMSeries(); series && series->GetDicomFileCount() > 0)
+                open.push_back(series);
     if (open.empty()) return std::nullopt;
     NSSelectSeries chooser;
     chooser.setSeries(&open);

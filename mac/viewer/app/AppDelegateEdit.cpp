@@ -115,15 +115,18 @@ void AppDelegate::onMenuEditCopyImage(NSObject*)
 NSString AppDelegate::patientDataText(const DICOMSeries& series, const CDicomFile& file)
 {
     // Values are appended, never used as a format: a "%" in an ID is just a character.
-    NSString text = QStringLiteral("Patient's name:") + series.getPatientName() + QStringLiteral("\t\r\n");
-    text += QStringLiteral("Patient ID:\t") + StoredText(file, file.GetPatientID(), "LO") + QStringLiteral("\r\n");
-    text += QStringLiteral("Birth Date:\t") + DottedDate(StoredText(file, file.GetPatientBirthDate(), "DA")) +
+    // The labels in the user's language, as the program shows them.
+    const auto label = [](const char* key) { return LoadLocaleText(QString::fromUtf8(key)); };
+    NSString text = label("Patient's name:") + series.getPatientName() + QStringLiteral("\t\r\n");
+    text += label("Patient ID:") + QStringLiteral("\t") + StoredText(file, file.GetPatientID(), "LO") +
             QStringLiteral("\r\n");
-    text += QStringLiteral("Study Date:\t") + DottedDate(StoredText(file, file.GetStudyDate(), "DA")) +
+    text += label("Birth Date:") + QStringLiteral("\t") +
+            DottedDate(StoredText(file, file.GetPatientBirthDate(), "DA")) + QStringLiteral("\r\n");
+    text += label("Study Date:") + QStringLiteral("\t") + DottedDate(StoredText(file, file.GetStudyDate(), "DA")) +
             QStringLiteral("\r\n");
     NSString description = StoredText(file, file.GetSeriesDescription(), "LO");
     if (description.isEmpty()) description = StoredText(file, file.GetStudyDescription(), "LO");
-    if (!description.isEmpty()) text += QStringLiteral("Description:\t") + description;
+    if (!description.isEmpty()) text += label("Description:") + QStringLiteral("\t") + description;
     return text;
 }
 
@@ -167,13 +170,19 @@ void AppDelegate::onMenuEditRemoveFrames(NSObject*)
     // The panel lists the frames of the file the series still shows: frames removed earlier are gone
     // from the series though the file keeps them until it is written.
     std::vector<int> shown;
+    // Frames Show/Hide Frames hid are listed too, marked, so that none is removed unseen.
+    std::vector<char> hidden;
     for (unsigned long p = 0; p < series->GetFrameVectorCount(); ++p)
         if (const CDicomFrame* frame = series->GetFrameAt(p); frame && frame->GetDicomFile() == file)
+        {
             shown.push_back(frame->GetFrameNumber());
+            hidden.push_back(series->IsVisibleFrame(p) ? 0 : 1);
+        }
     if (shown.size() < 2) return;
     NSSelectFrames panel;
     panel.setDicomFile(file);
     panel.setFrameNumbers(shown);
+    panel.setHiddenRows(hidden);
     for (;;)
     {
         panel.vSelected.assign(size_t(file->m_nFrames), 0);

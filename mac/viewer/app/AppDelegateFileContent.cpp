@@ -10,6 +10,7 @@
 #include "DICOMSeries.h"
 #include "NSSQLServer.h"
 #include "NSStructuredReport.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSViewFileHeader.h"
 #include "NSWorkspace.h"
@@ -93,7 +94,16 @@ void AppDelegate::onMenuViewFileContent(NSObject*)
     {
         // Nothing is shown when the document is missing or cannot be written.
         const NSString path = extractEncapsulatedPDF(*file);
-        if (!path.isEmpty()) NSWorkspace::sharedWorkspace().openFile(path);
+        if (path.isEmpty()) return;
+        // Without a program for PDF the desktop would open it in nothing, without a word on screen.
+        NSWorkspace& workspace = NSWorkspace::sharedWorkspace();
+        if (!workspace.hasApplicationForFile(path) || !workspace.openFile(path))
+            NSUtilities::showWarningMessage(
+                LoadLocaleText(
+                    QStringLiteral("No program on this computer opens PDF documents, so the document "
+                                   "cannot be shown. It was saved as:\n%1\nThe file is removed when "
+                                   "the program quits."))
+                    .arg(path));
         return;
     }
     NSViewFileHeader header;

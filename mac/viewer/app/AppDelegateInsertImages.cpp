@@ -125,8 +125,14 @@ void AppDelegate::onMenuEditInsertImagesToFile(NSObject*)
     const unsigned long inFile = active < 0 ? 0 : t.series->GetDicomFrameFromFrame(unsigned(active));
     std::vector<MCImage*> order = ImageInsertion::frameOrder(copies, inserted, panel.getSelection(), inFile);
 
+    if (!ImageInsertion::setFrames(*t.file, order))
+    {
+        for (MCImage* image : order)
+            delete image;
+        NSUtilities::showWarningMessage(ImageInsertion::noFrameClassMessage());
+        return;
+    }
     onMenuSelectionDeselect(nullptr);
-    ImageInsertion::setFrames(*t.file, order);
     t.series->Recreate();
     createCoronalAndSagittalSeries();
     onSeriesChanged(false);

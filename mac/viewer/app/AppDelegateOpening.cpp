@@ -48,6 +48,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <openssl/crypto.h>
 #include <optional>
 #include <set>
@@ -123,6 +124,28 @@ template <typename Visit> void ForEachSeries(CDicomDir* dir, Visit&& visit)
     }
 }
 
+// The files of the list no series of the tree took (full paths), in list order.
+QStringList UntakenFiles(CDicomDir* dir, const std::vector<CStringA>& paths)
+{
+    std::set<QByteArray> taken;
+    ForEachSeries(dir,
+                  [&](CDicomDirSeries* record, unsigned long, unsigned long, unsigned long)
+                  {
+                      const CStringA folder = record->GetPath();
+                      for (unsigned long i = 0; i < record->GetFileCount(); ++i)
+                      {
+                          taken.insert(QByteArray(record->GetPathFileName(i).GetString()));
+                          taken.insert(
+                              QByteArray(CDicomSeries::GetRecordFilePath(record, folder, i).GetString()));
+                      }
+                  });
+    QStringList untaken;
+    for (const CStringA& path : paths)
+        if (!taken.count(QByteArray(path.GetString())))
+            untaken << QFile::decodeName(QByteArray(path.GetString()));
+    return untaken;
+}
+
 NSOpenPanel FolderPanel(const QUrl& start)
 {
     NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Folder"));
@@ -143,6 +166,12 @@ void AppDelegate::showOpenedSeries(DICOMSeries* series, bool alwaysChanged)
     if (first && viewSeries) viewSeries->dropSeries_RedropInNewTile(series, false);
     if (first || alwaysChanged) onSeriesChanged(true);
     if (viewPane) viewPane->updateContents(viewThumbnail);
+}
+
+void AppDelegate::showFirstOpened(DICOMSeries* first)
+{
+    // The series a command opened is the one the views show, also when others were open before it.
+    if (first && (getSeriesTile(first) < 0 || !isTheActiveSeries(first))) showSeriesAgain(first);
 }
 
 // ---- single files ----
@@ -342,18 +371,9 @@ void AppDelegate::openCommandLineFiles(const QStringList& paths)
             });
         if (!read) return;
     }
-    const std::vector<CStringA>& gathered = *names;
     // The files no series took were no DICOM images or documents: each is told with its reason.
-    std::set<QByteArray> taken;
-    ForEachSeries(dir,
-                  [&](CDicomDirSeries* record, unsigned long, unsigned long, unsigned long)
-                  {
-                      for (unsigned long i = 0; i < record->GetFileCount(); ++i)
-                          taken.insert(QByteArray(record->GetPathFileName(i).GetString()));
-                  });
-    for (const CStringA& path : gathered)
-        if (!taken.count(QByteArray(path.GetString())))
-            OpenProblems::addFile(QFile::decodeName(QByteArray(path.GetString())));
+    for (const QString& path : UntakenFiles(dir, *names))
+        OpenProblems::addFile(path);
     if (dir->GetPatientCount() > 0) openAllSeriesInDICOMDIR(dir);
 }
 
@@ -490,7 +510,18 @@ CDicomDir* AppDelegate::createDICOMDIRFromPath(const NSString& path)
             dir->CreateFromFileNames(gathered->names, CStringA());
             dir->SetFileProgress({});
         });
-    return read ? dir : nullptr;
+    if (!read) return nullptr;
+    // Files of the folder no series took are counted once, after the open, with a way to list them.
+    std::vector<CStringA> full;
+    full.reserve(gathered->names.GetFileCount());
+    for (unsigned long i = 0; i < gathered->names.GetFileCount(); ++i)
+        full.push_back(folder + gathered->names.GetFileName(i));
+    const QFileInfo info(path);
+    OpenProblems::addSkippedFiles(m_strFolderShownAs.isEmpty()
+                                      ? (info.fileName().isEmpty() ? path : info.fileName())
+                                      : m_strFolderShownAs,
+                                  UntakenFiles(dir, full));
+    return dir;
 }
 
 // ---- opening series of a tree ----
@@ -504,14 +535,19 @@ void AppDelegate::openStudyFromDICOMDIR_ofPatient_andStudy(CDicomDir* dir, unsig
     const unsigned long count = studyRecord->GetSeriesCount();
     NSWaitProgressSession progress(
         LoadLocaleText(QStringLiteral("Loading series %1 from %2")).arg(1).arg(count), count);
+    DICOMSeries* first = nullptr;
     for (unsigned long i = 0; i < count && !progress.isCanceled(); ++i)
     {
         progress.step(LoadLocaleText(QStringLiteral("Loading series %1 from %2...")).arg(i + 1).arg(count),
                       double(i + 1));
         NSApp->sendPendingEvents();
         if (progress.isCanceled()) break;
-        showOpenedSeries(theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, patient, study, i));
+        DICOMSeries* opened =
+            theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, patient, study, i);
+        if (!first) first = opened;
+        showOpenedSeries(opened);
     }
+    showFirstOpened(first);
 }
 
 void AppDelegate::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(CDicomDir* dir,
@@ -524,15 +560,19 @@ void AppDelegate::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(CDico
     NSWaitProgressSession progress(
         LoadLocaleText(QStringLiteral("Loading series %1 from %2")).arg(1).arg(count), count);
     NSUInteger n = 0;
+    DICOMSeries* first = nullptr;
     for (const NSUInteger index : indexes)
     {
         if (!progress.runStep() || progress.isCanceled()) break;
         ++n;
         progress.step(LoadLocaleText(QStringLiteral("Loading series file %1 from %2...")).arg(n).arg(count),
                       double(n));
-        showOpenedSeries(theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, patient, study,
-                                                                                     (unsigned long)index));
+        DICOMSeries* opened = theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(
+            dir, patient, study, (unsigned long)index);
+        if (!first) first = opened;
+        showOpenedSeries(opened);
     }
+    showFirstOpened(first);
 }
 
 void AppDelegate::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
@@ -578,13 +618,21 @@ void AppDelegate::openAllSeriesInDICOMDIR(CDicomDir* dir)
     // The first series of this tree is shown once its files are in, also when others were open before
     // (a folder handed over by a later start): listing it in the pane alone would show nothing new.
     const uint64_t before = theDoc->getSeriesCount();
-    bool firstShown = before == 0;
+    bool firstShown = false;
+    // The first series of the tree whose files read, in the tree's order: one still loading is waited
+    // for, one that read nothing is passed over (it is told at the end, and does not stay listed).
     const auto showFirstNew = [this, before, &firstShown]
     {
-        DICOMSeries* first = firstShown ? nullptr : theDoc->getSeries(before);
-        if (!first || LoadingJobOf(first->getDICOMSeries()) || !first->getDICOMSeries()->GetDicomFile(0ul)) return;
-        firstShown = true;
-        showSeriesAgain(first);
+        for (uint64_t i = before; !firstShown && i < theDoc->getSeriesCount(); ++i)
+        {
+            DICOMSeries* series = theDoc->getSeries(i);
+            CDicomSeries* core = series ? series->getDICOMSeries() : nullptr;
+            if (!core) continue;
+            if (LoadingJobOf(core)) return;
+            if (!core->GetDicomFile(0ul)) continue;
+            firstShown = true;
+            if (getSeriesTile(series) < 0 || !isTheActiveSeries(series)) showSeriesAgain(series);
+        }
     };
     CDICOMDIRThread::AddSeriesOfDICOMDIR(dir, *theDoc);
     onMenuWindowViewFrames(nullptr);
@@ -678,8 +726,17 @@ void AppDelegate::openDICOMDIRTimer()
 {
     const auto showFirst = [this]
     {
-        DICOMSeries* first = theDoc->getSeries(uint64_t(0));
-        if (!first || LoadingJobOf(first->getDICOMSeries())) return;
+        // The first series whose files are in; one that read nothing is passed over.
+        DICOMSeries* first = nullptr;
+        for (uint64_t i = 0; !first && i < theDoc->getSeriesCount(); ++i)
+        {
+            DICOMSeries* series = theDoc->getSeries(i);
+            CDicomSeries* core = series ? series->getDICOMSeries() : nullptr;
+            if (!core) continue;
+            if (LoadingJobOf(core)) return;
+            if (core->GetDicomFile(0ul)) first = series;
+        }
+        if (!first) return;
         if (viewSeries) viewSeries->dropSeries_RedropInNewTile(first, false);
         onSeriesChanged(true);
     };
@@ -717,6 +774,10 @@ void AppDelegate::openDICOMDIRTimer()
         {
             static std::set<unsigned long> told;
             OpenProblems::Scope problems;
+            // Told, and then closed: an entry that read nothing would stand empty at the head of the
+            // pane, above the series that did open. A protected series kept without its password stays
+            // (it shows its padlock and opens once the password is given).
+            std::vector<DICOMSeries*> unread;
             for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
             {
                 DICOMSeries* series = theDoc->getSeries(i);
@@ -726,6 +787,10 @@ void AppDelegate::openDICOMDIRTimer()
                 {
                     if (told.insert(series->getSeriesID()).second)
                         OpenProblems::addSeries(core->GetDicomDirSeries());
+                    // A load the user stopped (Cancel, a quit) keeps the series it did not come to.
+                    if (!DICOMSeries::isProtectedWithoutFiles(core) && !bLoadingCanceled &&
+                        !NSApp->terminateRequested())
+                        unread.push_back(series);
                     continue;
                 }
                 // A series whose first file read but gives no image (its pixel data unusable) says the
@@ -738,6 +803,26 @@ void AppDelegate::openDICOMDIRTimer()
                     OpenProblems::add(OpenProblems::seriesName(core->GetDicomDirSeries()),
                                       LoadLocaleText(QStringLiteral("its image could not be made: %1"))
                                           .arg(QString::fromUtf8(problem.GetString())));
+            }
+            const bool activeClosed =
+                std::find(unread.begin(), unread.end(), theDoc->getSeries()) != unread.end();
+            for (DICOMSeries* series : unread)
+            {
+                if (viewSeries) viewSeries->unloadSeries(series);
+                theDoc->closeSeries(series);
+            }
+            if (!unread.empty())
+            {
+                if (activeClosed || theDoc->getActiveSeries() == -1)
+                    for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
+                        if (DICOMSeries* series = theDoc->getSeries(i);
+                            series && series->getDICOMSeries() && series->getDICOMSeries()->GetDicomFile(0ul))
+                        {
+                            showSeriesAgain(series);
+                            break;
+                        }
+                if (viewPane) viewPane->updateContents(viewThumbnail);
+                onSeriesChanged(true);
             }
         }
     }
@@ -783,6 +868,7 @@ void AppDelegate::openTransferredSeries(const std::vector<std::vector<MCTransfer
         NSUtilities::showWarningMessage(QStringLiteral("Cannot connect with sql database!"));
         return;
     }
+    DICOMSeries* first = nullptr;
     for (const auto& group : groups)
     {
         std::vector<CStringA> names;
@@ -806,12 +892,14 @@ void AppDelegate::openTransferredSeries(const std::vector<std::vector<MCTransfer
                               theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r);
                           if (opened && theDoc->getActiveSeries() == -1 && viewSeries)
                               viewSeries->dropSeries_RedropInNewTile(opened, false);
+                          if (!first) first = opened;
                           if (viewPane) viewPane->updateContents(viewThumbnail);
                           NSApp->sendPendingEvents();
                       });
     }
     sql.Close();
     onSeriesChanged(true);
+    showFirstOpened(first);
 }
 #endif
 
@@ -858,16 +946,17 @@ NSString AppDelegate::unpackZipFile(const NSString& archive, const NSString& fol
         switch (report.bound)
         {
         case ZipBound::Entry:
-            return QStringLiteral(
-                       "The zip file could not be decompressed: its entry \"%1\" unpacks to more than %2 MB!")
+            return LoadLocaleText(QStringLiteral(
+                       "The zip file could not be decompressed: its entry \"%1\" unpacks to more than %2 MB!"))
                 .arg(QString::fromUtf8(report.entry.c_str()))
                 .arg(qulonglong(report.limit >> 20));
         case ZipBound::Total:
-            return QStringLiteral("The zip file could not be decompressed: its entries unpack to more than %1 MB "
-                                  "in all!")
+            return LoadLocaleText(QStringLiteral(
+                       "The zip file could not be decompressed: its entries unpack to more than %1 MB in all!"))
                 .arg(qulonglong(report.limit >> 20));
         case ZipBound::Entries:
-            return QStringLiteral("The zip file could not be decompressed: it holds more than %1 entries!")
+            return LoadLocaleText(
+                       QStringLiteral("The zip file could not be decompressed: it holds more than %1 entries!"))
                 .arg(qulonglong(report.limit));
         case ZipBound::None:
             break;
@@ -884,6 +973,7 @@ void AppDelegate::openZipFile(const NSString& archive)
             QStringLiteral("The temporary folder for file decompression could not be created!")));
         return;
     }
+    OpenProblems::Scope problems; // told after the wait message is gone
     NSWaitMessage wait;
     wait.setMessageString(QStringLiteral("Importing Zip File..."));
     std::optional<ModalWaitSession> session(std::in_place, wait);
@@ -896,7 +986,10 @@ void AppDelegate::openZipFile(const NSString& archive)
         NSUtilities::showWarningMessage(warning);
         return;
     }
+    // Its files are named after the archive, not the temporary folder they were unpacked to.
+    m_strFolderShownAs = QFileInfo(archive).fileName();
     CDicomDir* dir = createDICOMDIRFromPath(folder);
+    m_strFolderShownAs.clear();
     if (!dir || dir->GetPatientCount() == 0)
     {
         QDir(folder).removeRecursively();
@@ -977,7 +1070,7 @@ bool AppDelegate::openEverySeriesOf(CDicomDir* dir, bool zipVariant, const std::
         if (viewPane) viewPane->scrollToSeries(viewThumbnail, first);
     }
     // The views show it too, also when other series were open before.
-    if (first && (getSeriesTile(first) < 0 || !isTheActiveSeries(first))) showSeriesAgain(first);
+    showFirstOpened(first);
     return !stopped;
 }
 
@@ -987,12 +1080,13 @@ void AppDelegate::onMenuFileOpenAllSeriesInFolder(NSObject*)
     const std::vector<QUrl> chosen = runOpenPanel(panel);
     if (chosen.empty()) return;
     pathURL = chosen.front();
+    OpenProblems::Scope problems;
     CDicomDir* dir = createDICOMDIRFromPath(chosen.front().toLocalFile());
     if (!dir) return;
     // An empty result would otherwise look like a command that did nothing.
     if (dir->GetPatientCount() == 0)
     {
-        NSUtilities::showWarningMessage(QStringLiteral("No DICOM file could be read in the folder."));
+        OpenProblems::tell(QStringLiteral("No DICOM file could be read in the folder."));
         return;
     }
     openEverySeriesOf(dir, false);
@@ -1004,6 +1098,7 @@ void AppDelegate::onMenuFileOpenFolder(NSObject*)
     const std::vector<QUrl> chosen = runOpenPanel(panel);
     if (chosen.empty()) return;
     pathURL = chosen.front();
+    OpenProblems::Scope problems; // skipped files are told once the window is done
     NSOpenFolder window;
     window.setFolderName(chosen.front().toLocalFile());
     window.setOpener(this);
@@ -1158,8 +1253,10 @@ void AppDelegate::onMenuFileOpenAllSeriesInDICOMCDDVD(NSObject*)
 
 void AppDelegate::onMenuFileClose(NSObject*)
 {
+    int64_t closed = -1;
     if (DICOMSeries* series = theDoc->getSeries())
     {
+        closed = indexOfSeries(series);
         // The tiles give the series up while it is still open: they name it by its identifier.
         if (viewSeries) viewSeries->unloadSeries(series);
         theDoc->closeSeries(series);
@@ -1167,6 +1264,7 @@ void AppDelegate::onMenuFileClose(NSObject*)
     onSeriesChanged(true);
     if (viewPane) viewPane->updateContents(viewThumbnail);
     onSeriesChanged(true);
+    showNextAfterClosing(closed);
 }
 
 void AppDelegate::onMenuFileCloseAll(NSObject*)

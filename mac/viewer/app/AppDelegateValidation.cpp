@@ -20,6 +20,7 @@
 #include "NSViewMPR.h"
 #include "NSViewSeries.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -183,11 +184,21 @@ constexpr auto ValidateToolbarItemOfThisViewer = ValidateToolbarItemTag;
 #endif
 } // namespace
 
+// Marks an item's tip as the validation's own.
+constexpr const char* kGreyedTip = "greyedTip";
+
 bool AppDelegate::validateMenuItem(NSMenuItem* item)
 {
     if (!item) return false;
     const MenuItemValidation result = ValidateMenuItemOfThisViewer(item->tag(), validationState(item->tag()));
     if (result.check) item->setState(*result.check);
+    // A greyed item says why in its tip; the tip goes again once the item is enabled.
+    if (QAction* action = item->qAction();
+        action && (!result.toolTip.isEmpty() || action->property(kGreyedTip).toBool()))
+    {
+        action->setToolTip(result.toolTip);
+        action->setProperty(kGreyedTip, !result.toolTip.isEmpty());
+    }
     return result.enabled;
 }
 

@@ -1,6 +1,7 @@
 #include "ItemValidation.h"
 
 #include "NSMenu.h"
+#include "NSUserOptions.h"
 
 namespace
 {
@@ -141,7 +142,17 @@ std::optional<MenuItemValidation> EditMenu(NSInteger tag, const ItemValidationSt
     case 2160: return Enabled(s.dicomSeries && s.activeFileLacksPreamble);
     case 2170: return Enabled(s.pasteboardHasItems);
     case 2180: case 2181: case 2182: case 2183: return Enabled(s.dicomSeries);
-    case 2190: return Enabled(s.dicomSeries && s.activeFileMultiFrame);
+    case 2190:
+    {
+        MenuItemValidation v = Enabled(s.dicomSeries && s.activeFileMultiFrame);
+        // A series of single-frame files has frames, but none of its files has frames to remove.
+        if (!v.enabled && s.dicomSeries && s.frames > 1)
+            v.toolTip = LoadLocaleText(QStringLiteral(
+                "Remove Frames works on the frames of one multi-frame file, and the shown file has one "
+                "frame. "
+                "To leave files out of this series, hide them with Image > Show/Hide Frames."));
+        return v;
+    }
     default: return std::nullopt;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "MacTypes.h"
 
+#include <QString>
 #include <optional>
 
 // What the rules read. "Series" is the document's active series; the per-series values are those of its
@@ -93,6 +94,8 @@ struct MenuItemValidation
     bool enabled = true;
     // The state to give the item; none leaves it as it is.
     std::optional<long> check;
+    // Why a greyed item is greyed, shown as its tip; empty for the others.
+    QString toolTip;
 };
 
 struct ToolbarItemValidation

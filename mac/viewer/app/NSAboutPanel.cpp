@@ -32,7 +32,7 @@ NSString NSAboutPanel::creditsText()
         QString(),
         LoadLocaleText(QStringLiteral(
             "Disclaimer. This program has no CE mark or FDA approval, and is not to be used for clinical "
-            "purposes,or in any way to affect patient management.")),
+            "purposes, or in any way to affect patient management.")),
         QString(),
         QString(),
         QString(),

@@ -5,6 +5,7 @@
 #include "DICOMSeries.h"
 #include "NSApplication.h"
 #include "NSUtilities.h"
+#include "OpenProblems.h"
 #include "NSUserDefaults.h"
 #include "NSWindow.h"
 #include "ProgramCommandLine.h"
@@ -230,15 +231,17 @@ int RunViewerProgram(int argc, char** argv, const QString& name)
                            // The windows are on screen before anything of the command line is read,
                            // so that what could not be read is told in front of them.
                            NSApp->sendPendingEvents();
-                           delegate.openCommandLineFiles(paths);
-                           delegate.openCommandLineDICOMDIRs(paths);
+                           {
+                               // Paths that are not there are told in the one message of the open,
+                               // after the files that were found are in.
+                               OpenProblems::Scope problems;
+                               for (const QString& path : missing)
+                                   OpenProblems::add(path, OpenProblems::whyUnreadable(path));
+                               delegate.openCommandLineFiles(paths);
+                               delegate.openCommandLineDICOMDIRs(paths);
+                           }
                            launched = true;
                            if (!report.isEmpty()) WriteOpenedSeries(delegate, report);
-                           // Said without stopping the files that were found from opening.
-                           if (!missing.isEmpty() && !NSApp->terminateRequested())
-                               NSUtilities::postWarningMessage(QStringLiteral("Not found:\n") +
-                                                                   missing.join(QLatin1Char('\n')),
-                                                               delegate.getMainWindow());
                        });
 #ifndef OSTRANE
     // Files of later starts open in the windows of this one, which comes to the front.

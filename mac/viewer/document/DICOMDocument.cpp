@@ -258,7 +258,12 @@ void DICOMDocument::closeSeriesOfNumber(int32_t index)
     if (index < 0 || uint64_t(index) >= m_vcSeries.size()) return;
     std::unique_ptr<DICOMSeries> series = std::move(m_vcSeries[size_t(index)]);
     m_vcSeries.erase(m_vcSeries.begin() + index);
-    if (index == m_nActiveSeries) m_nActiveSeries = index - 1;
+    // The active index keeps naming the series it named; the closed active one hands over to the one
+    // before it.
+    if (index == m_nActiveSeries)
+        m_nActiveSeries = index - 1;
+    else if (index < m_nActiveSeries)
+        --m_nActiveSeries;
     series->clear();
 }
 

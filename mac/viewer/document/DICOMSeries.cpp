@@ -204,7 +204,10 @@ bool DICOMSeries::openReadSeries(std::unique_ptr<CDicomSeries> series)
 {
     if (!series)
     {
-        NSUtilities::showWarningMessage(QStringLiteral("The series could not be read!"));
+        // An open that gathers its problems names the series with its reason at its end; a second,
+        // reasonless alert would only come before it.
+        if (!OpenProblems::inScope())
+            NSUtilities::showWarningMessage(QStringLiteral("The series could not be read!"));
         return false;
     }
     return Adopt(std::move(series));
@@ -357,9 +360,17 @@ bool DICOMSeries::createThumbnail()
         m_pThumbnail = std::move(picture);
         return true;
     }
-    // Objects without pictures (structured reports and the like) show the bundle's text icon.
-    const NSString icon =
-        NSBundle::mainBundle().pathForResource_ofType(QStringLiteral("text_icon"), QStringLiteral("png"));
+    // Objects without pictures show the bundle's text icon; a PDF document shows its own.
+    CDicomFile* file = m_pSeries->GetDicomFile(0);
+    CStringA sopClass = file ? file->GetSOPClassUID() : CStringA();
+    sopClass.Trim();
+    const bool pdf = sopClass == "1.2.840.10008.5.1.4.1.1.104.1";
+    NSString icon =
+        pdf ? NSBundle::mainBundle().pathForResource_ofType(QStringLiteral("pdf_icon"), QStringLiteral("png"))
+            : NSString();
+    if (icon.isNull())
+        icon =
+            NSBundle::mainBundle().pathForResource_ofType(QStringLiteral("text_icon"), QStringLiteral("png"));
     std::unique_ptr<NSImage> picture(icon.isNull() ? nullptr : ImageFromFile(icon));
     if (!picture || !picture->isValid()) return false;
     m_pThumbnail = std::move(picture);

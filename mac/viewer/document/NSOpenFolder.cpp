@@ -183,6 +183,8 @@ void NSOpenFolder::windowDidLoad()
     {
         table->setDataSource(&m_table);
         table->setSelectionDidChangeAction([this] { onTableSelectionChanged(); });
+        // Every column title stays whole ("Study Description"), and the values use the room that is left.
+        table->setSizesColumnsToFitContents(true);
     }
     m_table.setDicomDir(pDicomDir);
     m_table.setMode(combo ? combo->currentIndex() : 0);

@@ -5,11 +5,22 @@
 #include "CDicomFile.h"
 #include "CDicomHeader.h"
 #include "CDicomSeries.h"
+#include "NSAlert.h"
+#include "NSApplication.h"
+#include "NSBundle.h"
 #include "NSUserOptions.h"
 #include "NSUtilities.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 #include <vector>
 
 namespace
@@ -22,9 +33,44 @@ struct Problem
 
 int g_nScopes = 0;
 std::vector<Problem> g_vProblems;
+// Every skipped file of the folders opened in the scope, "name: why".
+QStringList g_vSkipped;
 
 // A long list is cut: the message must fit on the screen.
 constexpr size_t kShownProblems = 20;
+
+// The length the file's last Pixel Data element claims and the bytes of it the file holds, when the
+// file ends inside it (the header reader then drops the element as if there were none); false otherwise.
+bool PixelDataCutShort(const QString& path, quint64& claimed, quint64& present)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    static const QByteArray tag("\xE0\x7F\x10\x00", 4);
+    for (qsizetype at = bytes.lastIndexOf(tag); at >= 132; at = bytes.lastIndexOf(tag, at - 1))
+    {
+        const auto u32 = [&bytes](qsizetype i)
+        {
+            return quint64(quint8(bytes[i])) | quint64(quint8(bytes[i + 1])) << 8 |
+                   quint64(quint8(bytes[i + 2])) << 16 | quint64(quint8(bytes[i + 3])) << 24;
+        };
+        if (at + 8 > bytes.size()) continue;
+        const QByteArray vr = bytes.mid(at + 4, 2);
+        const bool explicitVR =
+            vr == "OB" || vr == "OW" || vr == "OF" || vr == "OD" || vr == "OL" || vr == "OV" || vr == "UN";
+        const qsizetype lengthAt = explicitVR ? at + 8 : at + 4;
+        if (lengthAt + 4 > bytes.size()) continue;
+        const quint64 length = u32(lengthAt);
+        // An encapsulated element has no length to hold the file against.
+        if (length == 0xFFFFFFFFu) return false;
+        const quint64 start = quint64(lengthAt + 4);
+        if (start + length <= quint64(bytes.size())) return false;
+        claimed = length;
+        present = quint64(bytes.size()) - start;
+        return true;
+    }
+    return false;
+}
 
 QString LineOf(const Problem& p)
 {
@@ -55,6 +101,49 @@ QString MessageOf(const std::vector<Problem>& problems)
         .arg(lines.join(QLatin1Char('\n')));
 }
 
+// The skipped files in a window of their own, one a line, to read or copy.
+void ShowSkippedList(const QStringList& lines)
+{
+    QDialog window;
+    window.setObjectName(QStringLiteral("SkippedFilesWindow"));
+    window.setWindowTitle(LoadLocaleText(QStringLiteral("Skipped Files")));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(LoadLocaleText(QStringLiteral("These files were not opened:"))));
+    auto* list = new QPlainTextEdit(lines.join(QLatin1Char('\n')));
+    list->setObjectName(QStringLiteral("skippedFiles"));
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setMinimumSize(480, 240);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* close =
+        buttons->addButton(LoadLocaleText(QStringLiteral("Close")), QDialogButtonBox::AcceptRole);
+    close->setObjectName(QStringLiteral("buttonClose"));
+    QObject::connect(close, &QPushButton::clicked, &window, [] { NSApp->stopModalWithCode(1); });
+    layout->addWidget(buttons);
+    NSApp->runModalForWindow(&window);
+    window.hide();
+}
+
+// The message, and with skipped files a second button that lists them.
+void Show(const QString& message, const QStringList& skipped)
+{
+    if (skipped.isEmpty())
+    {
+        NSUtilities::showWarningMessage(message);
+        return;
+    }
+    NSAlert alert;
+    alert.addButtonWithTitle(QStringLiteral("OK"));
+    alert.addButtonWithTitle(LoadLocaleText(QStringLiteral("Show List...")));
+    alert.setMessageText(message);
+    alert.setAlertStyle(NSAlertStyleWarning);
+    alert.setIconPath(
+        NSBundle::mainBundle().pathForResource_ofType(QStringLiteral("warning-icon"), QStringLiteral("png")));
+    alert.setWindowTitle(g_nsApplication);
+    if (alert.runModal() == NSAlertSecondButtonReturn) ShowSkippedList(skipped);
+}
+
 void Keep(Problem problem)
 {
     if (g_nScopes > 0)
@@ -62,7 +151,9 @@ void Keep(Problem problem)
         g_vProblems.push_back(std::move(problem));
         return;
     }
-    NSUtilities::showWarningMessage(MessageOf({std::move(problem)}));
+    const QStringList skipped = std::move(g_vSkipped);
+    g_vSkipped.clear();
+    Show(MessageOf({std::move(problem)}), skipped);
 }
 } // namespace
 
@@ -77,7 +168,47 @@ OpenProblems::Scope::~Scope()
     // Taken first: the alert's own event loop may run another open.
     const std::vector<Problem> problems = std::move(g_vProblems);
     g_vProblems.clear();
-    NSUtilities::showWarningMessage(MessageOf(problems));
+    const QStringList skipped = std::move(g_vSkipped);
+    g_vSkipped.clear();
+    Show(MessageOf(problems), skipped);
+}
+
+void OpenProblems::addSkippedFiles(const QString& folder, const QStringList& paths)
+{
+    if (paths.isEmpty()) return;
+    // Counted by reason, the commonest first; the list names each file.
+    std::map<QString, int> reasons;
+    QStringList lines;
+    for (const QString& path : paths)
+    {
+        const QString why = whyUnreadable(path);
+        ++reasons[why];
+        lines << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why);
+    }
+    std::vector<std::pair<int, QString>> counted;
+    for (const auto& [why, n] : reasons)
+        counted.emplace_back(n, why);
+    std::stable_sort(counted.begin(), counted.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList parts;
+    for (const auto& [n, why] : counted)
+        parts << LoadLocaleText(QStringLiteral("%1 because %2")).arg(n).arg(why);
+    g_vSkipped << lines;
+    Keep(
+        {LoadLocaleText(QStringLiteral("%1 file(s) in \"%2\" were skipped: %3. \"Show List...\" names them."))
+             .arg(paths.size())
+             .arg(folder, parts.join(QStringLiteral("; "))),
+         QString()});
+}
+
+QStringList OpenProblems::pendingSkippedFiles()
+{
+    return g_vSkipped;
+}
+
+bool OpenProblems::inScope()
+{
+    return g_nScopes > 0;
 }
 
 void OpenProblems::add(const QString& what, const QString& why)
@@ -111,12 +242,12 @@ QString OpenProblems::refusedFileIDsMessage(const CDicomDir& dir)
         const bool notAFile = i < why.size() && why[i] == CDicomDir::FileIDRefusal::NotAFile;
         lines << QStringLiteral("\"%1\": %2")
                      .arg(QString::fromUtf8(ids[i].GetString()),
-                          notAFile ? QStringLiteral("it is no file but a device, pipe or folder")
-                                   : QStringLiteral("it leads outside the DICOMDIR's folder"));
+                          notAFile ? LoadLocaleText(QStringLiteral("it is no file but a device, pipe or folder"))
+                                   : LoadLocaleText(QStringLiteral("it leads outside the DICOMDIR's folder")));
     }
     if (ids.size() > kShownProblems)
-        lines << QStringLiteral("... and %1 more").arg(ids.size() - kShownProblems);
-    return QStringLiteral("The DICOMDIR lists %1 file(s) that were refused and not opened:\n%2")
+        lines << LoadLocaleText(QStringLiteral("... and %1 more")).arg(ids.size() - kShownProblems);
+    return LoadLocaleText(QStringLiteral("The DICOMDIR lists %1 file(s) that were refused and not opened:\n%2"))
         .arg(ids.size())
         .arg(lines.join(QLatin1Char('\n')));
 }
@@ -147,7 +278,16 @@ QString OpenProblems::whyUnreadable(const QString& path)
                             QStringLiteral("its header is cut short or damaged (the file ends at byte %1)"))
                             .arg(info.size())
                       : LoadLocaleText(QStringLiteral("it is not a DICOM file"));
-    if (!header.GetTag(0x7FE0, 0x0010)) return LoadLocaleText(QStringLiteral("it holds no image"));
+    if (!header.GetTag(0x7FE0, 0x0010))
+    {
+        quint64 claimed = 0, present = 0;
+        if (PixelDataCutShort(path, claimed, present))
+            return LoadLocaleText(
+                       QStringLiteral("its pixel data is cut short (the file holds %1 of its %2 bytes)"))
+                .arg(present)
+                .arg(claimed);
+        return LoadLocaleText(QStringLiteral("it holds no image"));
+    }
     // The decoder's own words: an unsupported transfer syntax or sample layout, or damaged frames.
     CDicomFile dicom;
     if (dicom.ReadFile(bytes, true))

@@ -22,12 +22,19 @@ class OpenProblems
         Scope& operator=(const Scope&) = delete;
     };
 
+    // An open is in progress: what is told now is told at its end, with the rest.
+    static bool inScope();
     // Something that could not be read, and why; shown at once when no open is in progress.
     static void add(const QString& what, const QString& why);
     // A file that did not open, with the reason found by looking at it.
     static void addFile(const QString& path);
     // A DICOMDIR series none of whose files gave an image.
     static void addSeries(CDicomDirSeries* record);
+    // The files of an opened folder that no series took, each with why: told as one line that counts
+    // them by reason, the alert offering the whole list.
+    static void addSkippedFiles(const QString& folder, const QStringList& paths);
+    // The skipped files' list the alert's "Show List..." shows, one "name: why" a line, for tests.
+    static QStringList pendingSkippedFiles();
     // A message of its own (one that names its file), kept or shown like the others.
     static void tell(const QString& message);
     // The records of a DICOMDIR just read that were refused (a file ID leading out of its folder, or

@@ -42,7 +42,7 @@ NSString FileSaving::proposedName(const CDicomFile* file)
     CStringA path = file->GetPathFileName();
     if (path.IsEmpty()) path = "Untitled";
     NSString name = Utf8(GetFilenameFromFullName(path));
-    if (file->GetFirstSave() && !name.contains(QStringLiteral("copy of"))) name = QStringLiteral("copy of ") + name;
+    if (file->GetFirstSave()) name = CopyOfName(name);
     return name;
 }
 

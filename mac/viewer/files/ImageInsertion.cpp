@@ -6,6 +6,7 @@
 #include "MCImage.h"
 #include "NSImage.h"
 #include "NSOpenPanel.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "PictureReaders.h"
 
@@ -131,16 +132,32 @@ std::vector<MCImage*> ImageInsertion::frameOrder(const std::vector<MCImage*>& fr
     return order;
 }
 
-void ImageInsertion::setFrames(CDicomFile& file, std::vector<MCImage*>& order)
+NSString ImageInsertion::noFrameClassMessage()
 {
-    // A file of a single-frame class has no Number of Frames; one of a multi-frame class has it.
-    const bool singleFrameClass = file.m_nFrames <= 1 && !file.GetTag(0x0028, 0x0008);
+    return LoadLocaleText(QStringLiteral(
+        "The images cannot be inserted: the file's class holds one frame, and no multi-frame object class "
+        "holds its samples as they are stored."));
+}
+
+bool ImageInsertion::setFrames(CDicomFile& file, std::vector<MCImage*>& order)
+{
+    // Several frames in an object of a single-frame class would break its class (a Number of Frames of 1
+    // does not make it one of several): it takes the class a multi-frame object of its samples takes, as
+    // a merge does, and where no such class holds them the file is left as it was.
+    CStringA sopClass = file.GetTag(0x0008, 0x0016) ? file.GetTag(0x0008, 0x0016)->GetAsciiString() : CStringA();
+    sopClass.Trim();
+    const bool singleFrameClass = !CDicomFile::IsMultiFrameClass(sopClass);
+    if (singleFrameClass && order.size() > 1)
+    {
+        CDicomFile probe(&file, false);
+        probe.ChangeFrameCount(int(order.size()));
+        if (!probe.ConvertToMultiFrameClass(order)) return false;
+    }
     file.SetImages(order);
     // The frames now live only in memory: none may be dropped to be decoded again from the stored data.
     file.SetCreateSingleImage(false);
-    // Several frames in an object of a single-frame class would break its class: it takes the class a
-    // multi-frame object of its samples takes, as a merge does.
     if (singleFrameClass && file.m_nFrames > 1) file.ConvertToMultiFrameClass(order);
+    return true;
 }
 
 void ImageInsertion::copyElements(CDicomFile& target, CDicomFile& source, Scope scope)

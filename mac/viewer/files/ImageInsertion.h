@@ -60,8 +60,11 @@ class ImageInsertion
 
     // The file takes the frames in that order (held in memory from then on). A file of a single-frame
     // class that now has several frames takes the multi-frame class of its samples
-    // (CDicomFile::ConvertToMultiFrameClass), so that its header describes what it holds.
-    static void setFrames(CDicomFile& file, std::vector<MCImage*>& order);
+    // (CDicomFile::ConvertToMultiFrameClass), so that its header describes what it holds. False, with
+    // the file unchanged and the frames still the caller's, when no class of several frames holds them.
+    static bool setFrames(CDicomFile& file, std::vector<MCImage*>& order);
+    // Why setFrames refused.
+    static NSString noFrameClassMessage();
 
     // The elements of the scope's column copied from the source (those it has), replacing the new
     // file's own.

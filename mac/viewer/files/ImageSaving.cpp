@@ -10,6 +10,7 @@
 #include "MCImage.h"
 #include "NSImage.h"
 #include "NSSavePanel.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "ZipArchive.h"
 
@@ -55,7 +56,7 @@ NSString ImageSaving::proposedDICOMName(CDicomSeries* series)
     const NSString stem =
         NSUtilities::hasArithmeticExtension(name) ? name : name.left(std::max<qsizetype>(name.lastIndexOf(u'.'), 0));
     if (stem.isEmpty()) return QStringLiteral("Untitled.dcm");
-    if (file->m_nFrames < 2) return QStringLiteral("copy of %1.dcm").arg(stem);
+    if (file->m_nFrames < 2) return LoadLocaleText(QStringLiteral("copy of %1")).arg(stem) + QStringLiteral(".dcm");
     return QStringLiteral("%1_frame_%2.dcm").arg(stem).arg(series->GetActiveFrame() + 1);
 }
 
@@ -190,7 +191,7 @@ void ImageSaving::saveAsZipFile(CDicomSeries* series, const std::function<void(c
     const bool packed = writeActiveFrame(series, staging + QLatin1Char('/') + name) &&
                         PackZipFolder(staging.toStdString(), path.toStdString());
     if (packed)
-        NSUtilities::showInformationMessage(QStringLiteral("The zip file created successfully"));
+        NSUtilities::showInformationMessage(QStringLiteral("The zip file was created successfully"));
     else
         NSUtilities::showWarningMessage(QStringLiteral("The zip file could not be created"));
 }

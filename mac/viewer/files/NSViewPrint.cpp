@@ -9,6 +9,7 @@
 #include "NSFontManager.h"
 #include "NSPrintInfo.h"
 #include "NSStringDrawing.h"
+#include "NSUserOptions.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -123,7 +124,8 @@ NSViewPrint::TitleFonts NSViewPrint::titleFontsFor(const PaperPrintDefaults::Com
     t.wN = Width(w, t.name);
     const double wB = Width(w, fonts.fontWithFamily_traits_weight_size(kArial, NSBoldFontMask, 0, 11));
     const double limit = double(width) / 2 - wB;
-    const NSString nameLine = QStringLiteral(" Patient Name: %1 (M)").arg(patientName);
+    // As wide as the drawn line: the label in the user's language, the name, and room for the sex.
+    const NSString nameLine = LoadLocaleText(QStringLiteral(" Patient Name: ")) + patientName + QStringLiteral(" (M)");
     double size = 11;
     for (;;)
     {

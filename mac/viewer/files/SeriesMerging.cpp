@@ -214,10 +214,21 @@ bool FinishMergedFile(CDicomFile& merged, bool built, const std::vector<MCImage*
         refusal = SeriesMerging::Refusal::NotConverted;
         return false;
     }
-    if (!merged.ConvertToMultiFrameClass(images, stored) && IsDose(merged))
+    if (!merged.ConvertToMultiFrameClass(images, stored))
     {
-        refusal = SeriesMerging::Refusal::NotOneGrid;
-        return false;
+        if (IsDose(merged))
+        {
+            refusal = SeriesMerging::Refusal::NotOneGrid;
+            return false;
+        }
+        // A class of one frame holding several is what validators and other viewers refuse.
+        CStringA sopClass = merged.GetTag(0x0008, 0x0016) ? merged.GetTag(0x0008, 0x0016)->GetAsciiString() : CStringA();
+        sopClass.Trim();
+        if (!CDicomFile::IsMultiFrameClass(sopClass))
+        {
+            refusal = SeriesMerging::Refusal::NoFrameClass;
+            return false;
+        }
     }
     KeepInstanceNumberElement(merged);
     merged.SetQuality(96);
@@ -245,6 +256,11 @@ NSString SeriesMerging::refusalMessage(Refusal refusal)
     case Refusal::NotOneGrid:
         return LoadLocaleText(
             QStringLiteral("The dose frames do not lie on one grid and cannot be merged into one file."));
+    case Refusal::NoFrameClass:
+        return LoadLocaleText(QStringLiteral(
+            "No multi-frame object class holds these frames' samples as they are stored (MONOCHROME1, palette "
+            "colour, colour of more than 8 bits, samples of more than 16 bits or below 0), so they cannot be "
+            "merged into one file."));
     }
     return {};
 }

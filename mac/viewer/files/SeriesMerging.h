@@ -26,6 +26,7 @@ class SeriesMerging
         NotConverted,  // the core could not build the pixel data
         NoDicomFiles,  // none of the series holds a file
         NotOneGrid,    // dose frames that do not lie on one grid with one scaling
+        NoFrameClass,  // the frames' class holds one frame, and no class of several holds their samples
     };
 
     // The merged file, owned by the caller; null with the reason in `refusal`.

@@ -106,7 +106,7 @@ void FinishZipOfStagedSeries(const NSString& staging, const StagedSeriesResult& 
         return;
     }
     if (PackZipFolder(QFile::encodeName(staging).toStdString(), QFile::encodeName(panel.URL().toLocalFile()).toStdString()))
-        NSUtilities::showInformationMessage(QStringLiteral("The zip file created successfully"));
+        NSUtilities::showInformationMessage(QStringLiteral("The zip file was created successfully"));
     else
         NSUtilities::showWarningMessage(QStringLiteral("The zip file could not be created"));
     if (removeAtQuit)

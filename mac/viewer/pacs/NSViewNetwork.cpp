@@ -178,6 +178,9 @@ NSViewNetwork::NSViewNetwork(QWidget* parent, NSViewNetworkDelegate* delegate) :
     currentAETitle = 0;
     m_studies.awakeFromNib(outlet<NSTableView>("tableQueryStudy"));
     m_series.awakeFromNib(outlet<NSTableView>("tableQuerySeries"));
+    // Each column as wide as its title in the user's language, as the database tab's columns are.
+    for (const char* name : {"tableNetworkActivity", "tableQueryStudy", "tableQuerySeries"})
+        if (auto* table = outlet<NSTableView>(name)) table->sizeColumnsToFitTitles();
     if (NSTableView* table = m_studies.getTableView())
         table->setSelectionDidChangeAction([this] { tableStudySelectionChanged(); });
     if (NSTableView* table = m_series.getTableView())

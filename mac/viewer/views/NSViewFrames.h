@@ -416,6 +416,8 @@ class NSViewFrames : public NSView, public NSRegisteredActionTarget<NSViewFrames
     NSPoint ptThird{};
     // Last pointer position seen by mouseMoved.
     NSPoint ptGlobal{};
+    // Where the left button last went down (view): a release away from it ends a dragged step.
+    NSPoint ptPress{};
     CRect rcSel{};
     CRect rectWindow{};
     CRect rcPrevRect{};
@@ -490,6 +492,12 @@ class NSViewFrames : public NSView, public NSRegisteredActionTarget<NSViewFrames
     bool releaseCommon(CDicomSeries* series, const NSPoint& point);
     void levelWindowAt(CDicomSeries* series, const NSPoint& point, int& center, int& width);
     void moveChain(int action, const NSPoint& point);
+    // The drag (1) or release (2) of an end point or label of a finished element, when one is held.
+    bool dragElementPart(int action, const NSPoint& point);
+    // A press of a measuring tool on a handle of one of its finished elements picks that handle up.
+    bool pressOnHandle(int tool, const NSPoint& point);
+    // A release after a drag ends the step the press began, as a second click there would.
+    bool releaseStep(int tool, CDicomSeries* series, const NSPoint& point);
     // A finished selection shape (image pixels) to the document, combined by nKeyState: 0 new,
     // 1 subtract, 2 add, 3 intersect; tool 9 grows the magic wand, 10 picks the colour at the point.
     void selectRect(CDicomSeries* series, CRect& rect);

@@ -255,9 +255,94 @@ bool NSViewFrames::releaseCommon(CDicomSeries* series, const NSPoint& p)
     return false;
 }
 
+bool NSViewFrames::dragElementPart(int action, const NSPoint& p)
+{
+    if (bMoveArrowPoint) return onMoveArrowPointAction_inPoint(action, p) || true;
+    if (bMoveDistancePoint) return onMoveDistancePointAction_inPoint(action, p) || true;
+    if (bMoveAnglePoint) return onMoveAnglePointAction_inPoint(action, p) || true;
+    if (bMoveCobbAnglePoint) return onMoveCobbAnglePointAction_inPoint(action, p) || true;
+    if (bMoveCobbAngleText) return onMoveCobbAngleTextAction_inPoint(action, p) || true;
+    if (bMovePolylinePoint) return onMovePolylinePointAction_inPoint(action, p) || true;
+    if (bMovePolylineText) return onMovePolylineTextAction_inPoint(action, p) || true;
+    return false;
+}
+
+bool NSViewFrames::pressOnHandle(int tool, const NSPoint& p)
+{
+    switch (tool)
+    {
+    case 13:
+        return onMoveDistancePointAction_inPoint(0, p);
+    case 14:
+    case 15:
+        return onMoveAnglePointAction_inPoint(0, p);
+    case 16:
+        return onMoveCobbAnglePointAction_inPoint(0, p) || onMoveCobbAngleTextAction_inPoint(0, p);
+    case 22:
+        return onMoveArrowPointAction_inPoint(0, p);
+    case 33:
+        return onMovePolylinePointAction_inPoint(0, p) || onMovePolylineTextAction_inPoint(0, p);
+    case 31:
+    case 32:
+        // Only a region's corner and edge handles: a press inside a region begins a new one there.
+        if (!onMoveROIToolAction_inPoint(0, p)) return false;
+        if (bChangeROITool) return true;
+        bMoveROITool = false;
+        pActiveRoi = nullptr;
+        nRectPos = 0;
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool NSViewFrames::releaseStep(int tool, CDicomSeries* series, const NSPoint& p)
+{
+    // A release within a few points of its press is a click: the click-by-click way of drawing goes on.
+    constexpr double kDragSlop = 4;
+    if (std::hypot(p.x() - ptPress.x(), p.y() - ptPress.y()) <= kDragSlop) return false;
+    switch (tool)
+    {
+    case 13:
+        if (!bMeasureDistance) return false;
+        if (series->IsUSModality() && series->GetDicomFile() && series->GetDicomFile()->GetUSRegion())
+        {
+            onUSMeasurementAction_inPoint(1, p);
+            onUSMeasurementAction_inPoint(0, p);
+        }
+        else
+            onMeasureDistanceAction_inPoint(0, p);
+        return true;
+    case 14:
+    case 15:
+        if (!bMeasureAngle) return false;
+        onMeasureAngleAction_inPoint(1, p);
+        onMeasureAngleAction_inPoint(0, p);
+        return true;
+    case 16:
+        if (!bMeasureCobbAngle) return false;
+        onMeasureCobbAngleAction_inPoint(1, p);
+        onMeasureCobbAngleAction_inPoint(0, p);
+        return true;
+    case 22:
+        if (!bArrow) return false;
+        onAnnotationArrowAction_inPoint(0, p);
+        return true;
+    case 33:
+        if (!bPolyline) return false;
+        onPolylineAction_inPoint(1, p);
+        onPolylineAction_inPoint(0, p);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The move tool tries each element in turn; the first that picks the point up (or lets it go) ends it.
 void NSViewFrames::moveChain(int action, const NSPoint& p)
 {
+    // What was picked up is dragged and let go by its own action, whatever the others would answer.
+    if (action != 0 && dragElementPart(action, p)) return;
     if (onMoveArrowPointAction_inPoint(action, p) || onMoveDistancePointAction_inPoint(action, p) ||
         onMoveAnglePointAction_inPoint(action, p) || onMoveCobbAnglePointAction_inPoint(action, p) ||
         onMoveCobbAngleTextAction_inPoint(action, p) || onMoveAnnotationAction_inPoint(action, p) ||
@@ -357,8 +442,12 @@ void NSViewFrames::mouseDown(NSEvent& event)
         return;
     }
 
+    ptPress = p;
     const bool C = nKeyState == 1, S = nKeyState == 2;
     const bool first = nStep == 0;
+    // Without a modifier, a press on a handle of a finished element of the tool drags that handle;
+    // anywhere else it begins a new element.
+    const bool handle = !C && !S && first && pressOnHandle(tool, p);
     switch (tool)
     {
     case 1:
@@ -422,6 +511,8 @@ void NSViewFrames::mouseDown(NSEvent& event)
         {
             if (!onMoveDistancePointAction_inPoint(0, p)) onMoveAnnotationAction_inPoint(0, p);
         }
+        else if (handle)
+            break;
         else if (series->IsUSModality() && series->GetDicomFile() && series->GetDicomFile()->GetUSRegion())
             onUSMeasurementAction_inPoint(0, p);
         else
@@ -435,7 +526,7 @@ void NSViewFrames::mouseDown(NSEvent& event)
         {
             if (!onMoveAnglePointAction_inPoint(0, p)) onMoveAnnotationAction_inPoint(0, p);
         }
-        else
+        else if (!handle)
             onMeasureAngleAction_inPoint(0, p);
         break;
     case 16:
@@ -445,7 +536,7 @@ void NSViewFrames::mouseDown(NSEvent& event)
         {
             if (!onMoveCobbAnglePointAction_inPoint(0, p)) onMoveAnnotationAction_inPoint(0, p);
         }
-        else
+        else if (!handle)
             onMeasureCobbAngleAction_inPoint(0, p);
         break;
     case 20:
@@ -466,7 +557,7 @@ void NSViewFrames::mouseDown(NSEvent& event)
         {
             if (!onMoveArrowPointAction_inPoint(0, p)) onMoveAnnotationAction_inPoint(0, p);
         }
-        else
+        else if (!handle)
             onAnnotationArrowAction_inPoint(0, p);
         break;
     case 23:
@@ -492,6 +583,8 @@ void NSViewFrames::mouseDown(NSEvent& event)
         {
             if (!onMoveROIToolAction_inPoint(0, p)) onMoveROITextAction_inPoint(0, p);
         }
+        else if (handle)
+            break;
         else if (tool == 31)
             onROIToolAction_inPoint(0, p);
         else
@@ -506,7 +599,7 @@ void NSViewFrames::mouseDown(NSEvent& event)
         {
             if (!onMovePolylinePointAction_inPoint(0, p)) onMovePolylineTextAction_inPoint(0, p);
         }
-        else
+        else if (!handle)
             onPolylineAction_inPoint(0, p);
         break;
     default:
@@ -660,6 +753,7 @@ void NSViewFrames::mouseDragged(NSEvent& event)
         return;
     }
 
+    if (dragElementPart(1, p)) return;
     const int tool = NSTool::getTool();
     const bool roiTool = tool == 31 || tool == 32;
     if (bMoveAnnotation)
@@ -829,8 +923,10 @@ void NSViewFrames::mouseUp(NSEvent& event)
         return;
     }
 
+    if (dragElementPart(2, p)) return;
     const int tool = NSTool::getTool();
     const bool roiTool = tool == 31 || tool == 32;
+    if (!bMoveAnnotation && releaseStep(tool, series, p)) return;
     if (bMoveAnnotation)
         onMoveAnnotationAction_inPoint(2, p);
     else if (bArrow && tool == 22)

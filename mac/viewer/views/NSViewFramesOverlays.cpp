@@ -58,12 +58,12 @@ void NSViewFrames::drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(u
     const double L = rc.left + rulerW, T = rc.top + rulerH, W = rc.Width() - rulerW, H = rc.Height() - rulerH;
 
     // A document without pixels (a report, a PDF) has no window: its frame line would say "WL: 0, WW: 0".
-    const NSString lines[3] = {
-        NSUtilities::patientLine_name_sex(file, getPatientNameOfSeries(series),
-                                          getPatientSexOfSeries(series)),
-        NSUtilities::seriesLine(file),
-        frame == -1 || !file->IsImageFile() ? NSString()
-                                            : QString::asprintf("Fr: %d, WL: %d, WW: %d", frame, centre, width)};
+    NSString lines[3] = {NSUtilities::patientLine_name_sex(file, getPatientNameOfSeries(series),
+                                                           getPatientSexOfSeries(series)),
+                         NSUtilities::seriesLine(file),
+                         frame == -1 || !file->IsImageFile()
+                             ? NSString()
+                             : QString::asprintf("Fr: %d, WL: %d, WW: %d", frame, centre, width)};
 
     std::array<NSString, kDefaultAnnotationSlots + 1> slot{};
     const auto corner = NSUtilities::defaultAnnotationTexts(file, FrameInFile(series, frame));
@@ -77,7 +77,7 @@ void NSViewFrames::drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(u
         slot[zoom] = QString::asprintf("Zoom: %d%%", int(std::trunc(-scale * 100 + 0.5)));
     }
     CStringA labels[4];
-    const bool oriented = file->GetImageOrientation(FrameInFile(series, frame), labels);
+    bool oriented = file->GetImageOrientation(FrameInFile(series, frame), labels);
 
     // The size fitted to the tile's smaller side can still be too large for what the modality lists
     // (a narrow tile of a two-tile layout): the texts are made smaller until the left and right
@@ -118,11 +118,24 @@ void NSViewFrames::drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(u
                std::max(tl, tr) <= W && std::max(bl, br) <= W &&
                double(std::max(topLeft, topRight) + std::max(bottomLeft, bottomRight)) * line + letters <= H;
     };
-    double points = std::trunc(size * fontScale + 0.5);
-    while (points >= 1 && !fits(points))
-        points = std::min(points - 1, std::trunc(points * 0.9));
-    // Nothing legible fits: the picture is better left clear.
-    if (points < 1) return;
+    // Never below a legible size: where the texts do not fit at it, lines go instead, the modality's
+    // corner lines first, then the orientation letters, the frame, series and zoom lines, and the
+    // patient's line last.
+    double points = std::max(std::trunc(size * fontScale + 0.5), kMinimumTextPoints);
+    while (points > kMinimumTextPoints && !fits(points))
+        points = std::max(kMinimumTextPoints, std::min(points - 1, std::trunc(points * 0.9)));
+    NSString* const dropped[] = {&slot[12], &slot[11], &slot[10], &slot[9],  &slot[8],    &slot[7],
+                                 &slot[6],  &slot[5],  &slot[4],  &slot[3],  &slot[2],    &slot[1],
+                                 &slot[0],  nullptr,   &lines[2], &lines[1], &slot[zoom], &lines[0]};
+    for (NSString* const* next = std::begin(dropped); !fits(points); ++next)
+    {
+        // Nothing legible fits: the picture is better left clear.
+        if (next == std::end(dropped)) return;
+        if (*next)
+            **next = NSString();
+        else
+            oriented = false;
+    }
 
     NSStringAttributes style;
     style.font = NSFont::fontWithName_size(fontName, points);

@@ -209,6 +209,7 @@ void NSViewFrames::drawROIToolRectangleOnTile_andFrame(uint32_t tile, int frame)
         }
         if (tool == 24) continue;
         const long n = long(i + 1);
+        // The statistics labels are drawn alike in every language, as they are burnt into saved images.
         const NSString l1 = QString::asprintf("%ld: Min/Max: %d/%d", n, int(roi->GetROIMinValue()), int(roi->GetROIMaxValue()));
         const NSString l2 = QString::asprintf("%ld: Mean/SD: %.2f/%.2f", n, roi->GetROIMeanValue(), roi->GetROIStdDeviation());
         const bool area = roi->GetROIArea() > 0;

@@ -103,7 +103,7 @@ NSPoint NSViewFrames::getROITextPosOfFrame_andTile_andRect(int frame, int tile, 
     NSStringAttributes attributes;
     attributes.font = NSFont::fontWithName_size(GetMeasurementFontName(), imageTextSizeOfTile(pTile, true));
     attributes.foregroundColor = colorROI;
-    // The widest texts the three statistics lines can take.
+    // The widest texts the three statistics lines can take (drawn alike in every language).
     const NSSize a = NSStringDrawing::sizeWithAttributes(QString::asprintf("%d: Min/Max: %d/%d", 99, 9999, 9999), attributes);
     const NSSize b =
         NSStringDrawing::sizeWithAttributes(QString::asprintf("%d: Mean/SD: %.2f/%.2f", 99, 9999.9, 9999.9), attributes);

@@ -78,7 +78,7 @@ NSString DocumentKind(CDicomSeries& series, CDicomFile& file)
     {
         const unsigned long files = series.GetDicomFileCount();
         return files == 1 ? LoadLocaleText(QStringLiteral("Structured Report"))
-                          : QString::asprintf("Structured Reports (%d)", int(files));
+                          : LoadLocaleFormat("Structured Reports (%d)", int(files));
     }
     if (OneOf(uid, {"1.2.840.10008.5.1.4.1.1.9", "1.2.840.10008.5.1.4.1.1.9.1.1", "1.2.840.10008.5.1.4.1.1.9.1.2",
                     "1.2.840.10008.5.1.4.1.1.9.1.3", "1.2.840.10008.5.1.4.1.1.9.2.1", "1.2.840.10008.5.1.4.1.1.9.3.1",
@@ -300,7 +300,7 @@ NSString NSViewPane::frameLineOfItem(unsigned long index) const
     if (frame && frame->GetImage())
     {
         const size_t count = wrapper->getFrameCount();
-        return count == 1 ? QString::asprintf("(%zu Frame)", count) : QString::asprintf("(%zu Frames)", count);
+        return count == 1 ? LoadLocaleFormat("(%zu Frame)", count) : LoadLocaleFormat("(%zu Frames)", count);
     }
     CDicomFile* file = series->GetDicomFile();
     if (!file && wrapper->isProtectedWithoutFiles())

@@ -1,5 +1,7 @@
 #include "CDialogBuilder.h"
 
+#include "BidiText.h"
+
 #include "CSpinButtonCtrl.h"
 #include "CTreeCtrl.h"
 #include "CWnd.h"
@@ -37,6 +39,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTreeWidget>
+#include <QStyledItemDelegate>
+#include <map>
 #include <cstring>
 
 namespace
@@ -280,6 +284,22 @@ class ListClickFilter : public QObject
     QTreeWidget* m_tree;
 };
 
+// A list's cells in a right-to-left window read their numbers as the canvases do ("-500", "1.25 mm"),
+// never "500-": the marks are added to what is drawn, not to the text the program reads back.
+class ReadingOrderDelegate : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->direction == Qt::RightToLeft && !option->text.isEmpty())
+            option->text = QString::fromStdU16String(BidiText::IsolateNumbers(option->text.toStdU16String()));
+    }
+};
+
 void Notify(QWidget* control, WORD code)
 {
     if (CWnd* parent = CWnd::FromHandle(control->parentWidget()))
@@ -452,6 +472,7 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
                              owner->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
                          });
         tree->viewport()->installEventFilter(new ListClickFilter(tree));
+        tree->setItemDelegate(new ReadingOrderDelegate(tree));
         // A change of the selection tells the owner (the row that now holds the current item, -1 none).
         QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree,
                          [tree]()
@@ -582,7 +603,79 @@ int CDialogBuilder::TextWidthNeeded(const QWidget* control)
     return 0;
 }
 
+int CDialogBuilder::TextHeightNeeded(const QWidget* control)
+{
+    const QFontMetrics fm(control->font());
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+    {
+        if (label->property("qm_class").toString().compare(QLatin1String("Static"), Qt::CaseInsensitive) != 0)
+            return 0;
+        text = ShownText(label->text());
+        if (text.isEmpty()) return 0;
+        const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
+        return fm.boundingRect(QRect(0, 0, std::max(label->width(), 1), 1 << 20), flags, text).height();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+    {
+        if (button->text().isEmpty() || !button->icon().isNull()) return 0;
+        text = ShownText(button->text());
+        const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+        // A push button's frame needs a pixel above and below its text.
+        return lines * fm.height() + (qobject_cast<const QPushButton*>(control) ? 2 : 0);
+    }
+    return 0;
+}
+
+namespace
+{
+// Grows each control whose text is taller than it. Every control, anywhere across the window, that
+// starts at or below a grown control's old bottom moves down by the growth, so rows stay aligned; what
+// spans that bottom (the boxes around it, a list beside it) grows with it.
+bool FitHeights(QWidget* window, const QList<QWidget*>& controls)
+{
+    std::map<int, int> cuts; // old bottom edge (exclusive) -> growth there
+    for (const QWidget* w : controls)
+    {
+        // A pixel of the descent may touch the edge, as the templates' Latin texts do at their own size;
+        // a taller line (CJK, Devanagari) would lose the bottom of its glyphs and grows.
+        const int need = CDialogBuilder::TextHeightNeeded(w);
+        if (need <= w->height() + 1) continue;
+        int& growth = cuts[w->geometry().bottom() + 1];
+        growth = std::max(growth, need - w->height());
+    }
+    if (cuts.empty()) return false;
+    auto shift = [&](int y)
+    {
+        int by = 0;
+        for (const auto& [cut, growth] : cuts)
+            if (cut <= y) by += growth;
+        return by;
+    };
+    for (QWidget* w : controls)
+    {
+        const QRect g = w->geometry();
+        const int top = g.top() + shift(g.top());
+        // The bottom edge (exclusive) moves with the cuts at or above it, its own included.
+        const int bottom = g.bottom() + 1 + shift(g.bottom() + 1);
+        w->setGeometry(g.left(), top, g.width(), bottom - top);
+    }
+    int total = 0;
+    for (const auto& cut : cuts) total += cut.second;
+    const QSize size(window->width(), window->height() + total);
+    if (window->minimumSize() == window->maximumSize()) window->setFixedSize(size);
+    window->resize(size);
+    return true;
+}
+} // namespace
+
 bool CDialogBuilder::FitTexts(QWidget* window)
+{
+    bool grew = FitWidths(window);
+    return FitHeights(window, TemplateControls(window)) || grew;
+}
+
+bool CDialogBuilder::FitWidths(QWidget* window)
 {
     QList<QWidget*> controls = TemplateControls(window);
     // Left to right, so that a control moved along by an earlier one is fitted where it ends up.

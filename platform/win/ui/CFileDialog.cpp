@@ -1,5 +1,6 @@
 #include "CFileDialog.h"
 
+#include "CLocale.h"
 #include "CWnd.h"
 #include "QtConvert.h"
 
@@ -29,6 +30,9 @@ QString QtFileFilter(const CString& filter)
         // match here: "*.*" names every file, and "*." (no extension) can only be given as "*".
         static const QRegularExpression listed(QStringLiteral("\\s*\\([^()]*\\)$"));
         name.remove(listed);
+        // The type's name in the interface language ("Zip Files" -> "Zip-Dateien"); a caller that
+        // translated its filter already passes a name no row holds, which stays as it is.
+        name = QString::fromStdU16String(CLocale::LoadText(name.toStdU16String()));
         QStringList patterns;
         for (QString pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
         {

@@ -58,7 +58,7 @@ from pydicom.sequence import Sequence
 from pydicom.uid import ExplicitVRLittleEndian
 d = Dataset()
 d.file_meta = FileMetaDataset()
-d.file_meta.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.2.1'
+d.file_meta.MediaStorageSOPClassUID = sys.argv[2]
 d.file_meta.MediaStorageSOPInstanceUID = '1.2.3.4.5.6'
 d.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian
 d.SOPClassUID = d.file_meta.MediaStorageSOPClassUID
@@ -154,11 +154,54 @@ TEST(CDicomFileAdjust, ColourRewritesDropThePalette)
     }
 }
 
+// An enhanced class keeps its groups in a one-frame copy: the shared ones and the frame's own item.
+TEST(CDicomFileAdjust, SplitOfAnEnhancedClassKeepsTheSharedGroupsAndTheFramesItem)
+{
+    TempDir tmp;
+    const std::string source = tmp.File("enhanced.dcm");
+    RunPython(kMakeEnhanced, {source, "1.2.840.10008.5.1.4.1.1.2.1"});
+    CDicomFile multi;
+    ASSERT_TRUE(multi.ReadFile(CStringA(source.c_str()), true));
+    std::vector<std::string> parts;
+    for (unsigned long frame = 0; frame < 3; ++frame)
+    {
+        CDicomFile one(&multi, false);
+        one.ConvertMultiFrameHeaderToSingleFrame(frame);
+        std::vector<MCImage*> image{multi.GetImage((unsigned)frame)};
+        ASSERT_TRUE(one.ReplaceImages(image));
+        EXPECT_EQ(one.GetTag(0x0020, 0x0032), nullptr);
+        double x = 0, y = 0, z = 0;
+        EXPECT_TRUE(one.GetImagePosition(0, x, y, z));
+        EXPECT_EQ(x, 10.0 * frame);
+        parts.push_back(tmp.File("frame" + std::to_string(frame) + ".dcm"));
+        ASSERT_TRUE(one.WriteFile(CStringA(parts.back().c_str())));
+    }
+    const char* const kReadGroups = R"(
+import sys, pydicom
+for p in sys.argv[1:]:
+    d = pydicom.dcmread(p)
+    s = d.SharedFunctionalGroupsSequence[0]
+    print(d.NumberOfFrames, len(d.PerFrameFunctionalGroupsSequence),
+          [float(x) for x in d.PerFrameFunctionalGroupsSequence[0].PlanePositionSequence[0].ImagePositionPatient],
+          [float(x) for x in s.PixelMeasuresSequence[0].PixelSpacing], 'ImagePositionPatient' in d,
+          int(d.pixel_array[0, 0]))
+)";
+    EXPECT_EQ(RunPython(kReadGroups, parts), "1 1 [0.0, 1.0, 2.0] [0.7, 0.8] False 0\n"
+                                             "1 1 [10.0, 1.0, 2.0] [0.7, 0.8] False 4800\n"
+                                             "1 1 [20.0, 1.0, 2.0] [0.7, 0.8] False 9600\n");
+    // A frame beyond the per-frame items has no item to keep.
+    CDicomFile late(&multi, false);
+    late.ConvertMultiFrameHeaderToSingleFrame(5);
+    EXPECT_EQ(late.GetTag(0x5200, 0x9230), nullptr);
+    EXPECT_NE(late.GetTag(0x5200, 0x9229), nullptr);
+}
+
+// A class without functional groups takes the frame's values out of any it has, and they go.
 TEST(CDicomFileAdjust, SplitKeepsEachFramesGeometryAndJoinKeepsTheOrder)
 {
     TempDir tmp;
     const std::string source = tmp.File("enhanced.dcm");
-    RunPython(kMakeEnhanced, {source});
+    RunPython(kMakeEnhanced, {source, "1.2.840.10008.5.1.4.1.1.2"});
     CDicomFile multi;
     ASSERT_TRUE(multi.ReadFile(CStringA(source.c_str()), true));
     ASSERT_EQ(multi.m_nFrames, 3);

@@ -294,3 +294,4 @@ print('bad', bad)
     ASSERT_NO_FATAL_FAILURE(ExpectPairsAgree(script, pairs));
     ExpectWrittenCopiesPass(dir.File("verify.txt"), pairs, {"dciodvfy_new_errors.py"});
 }
+

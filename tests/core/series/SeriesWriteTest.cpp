@@ -562,3 +562,44 @@ void WriteOblongSeries(bool single)
         EXPECT_NE(out.find("[555, 555]"), std::string::npos) << name << out;
     }
 }
+
+// A copy without the hidden frames of an RT Dose grid and of a cine loop: its first plane and offsets
+// are those of the frames it holds, and so are its frame times.
+TEST(SeriesWrite, CopiesWithoutHiddenFramesKeepTheValuesOfTheFramesTheyHold)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus folder here";
+    TempDir dir;
+    const std::string cine = dir.File("cine.dcm");
+    const auto made = testsupport::Run({testsupport::kPython, "-c", R"(
+import sys, pydicom
+d = pydicom.dcmread(sys.argv[1])
+d.FrameTimeVector = [0, 10, 20, 30] + [40] * 11
+d.FrameIncrementPointer = 0x00181065
+d.save_as(sys.argv[2])
+)", corpus + "/rtdose.dcm", cine});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    for (const std::string& input : {corpus + "/rtdose.dcm", cine})
+    {
+        auto series = SeriesOf({input}, true);
+        ASSERT_EQ(series->GetActualFrameCount(), 15u);
+        for (unsigned long p = 0; p < series->GetActualFrameCount(); ++p)
+            if (series->GetActualFrame(p)->GetFrameNumber() % 2 == 0)
+                series->SetFrameVisibility(p, false);
+        std::unique_ptr<CDicomFile> copy(series->CreateTempFile(0ul, false));
+        ASSERT_NE(copy, nullptr);
+        const std::string out = dir.File("copy.dcm");
+        ASSERT_TRUE(copy->WriteFile(CStringA(out.c_str())));
+        const auto read = testsupport::Run({testsupport::kPython, "-c", R"(
+import sys, numpy as np, pydicom
+s, d = pydicom.dcmread(sys.argv[1]), pydicom.dcmread(sys.argv[2])
+kept = list(range(1, 15, 2))
+offsets = [float(v) for v in s.GridFrameOffsetVector]
+print(d.NumberOfFrames, float(d.ImagePositionPatient[2]) == float(s.ImagePositionPatient[2]) + offsets[1],
+      [float(v) for v in d.GridFrameOffsetVector] == [offsets[k] - offsets[1] for k in kept],
+      'FrameTimeVector' not in s or [float(v) for v in d.FrameTimeVector] == [float(s.FrameTimeVector[k]) for k in kept],
+      np.array_equal(d.pixel_array, s.pixel_array[kept]))
+)", input, out});
+        EXPECT_EQ(read.out, "7 True True True True\n") << input << read.err;
+    }
+}

@@ -212,6 +212,20 @@ TEST(SeriesStatistics, RoiOnNonSquarePixelsMeasuresTheStoredValuesAsNumpyDoes)
             EXPECT_EQ(roi->GetROIMaxValue(), mx);
             EXPECT_NEAR(roi->GetROIMeanValue(), mean, 1e-6);
             EXPECT_NEAR(roi->GetROIStdDeviation(), sd, 1e-6);
+            // The area is that of the stored pixels it holds at the file's spacing, not of the shown
+            // selection's whole shown pixels.
+            double horizontal = 0, vertical = 0;
+            if (series.GetFrame(0ul)->GetOrigSpacing(horizontal, vertical))
+                EXPECT_NEAR(roi->GetROIArea(), double(count) * horizontal * vertical / 100.0, 1e-9);
+        }
+        // The whole stored image: its columns times its rows times the spacing.
+        double horizontal = 0, vertical = 0;
+        if (series.GetFrame(0ul)->GetOrigSpacing(horizontal, vertical))
+        {
+            series.CreateRoi(0, 0, 63, 47, CPoint(), true);
+            EXPECT_NEAR(series.GetRoi(series.GetRoiCount() - 1)->GetROIArea(), 64 * 48 * horizontal * vertical / 100.0,
+                        1e-9);
+            series.DeleteRoi(*series.GetRoi(series.GetRoiCount() - 1));
         }
         // An edited frame has no stored values to go back to: its ROI measures what it shows.
         MCImage* edited = series.GetFrame(0ul)->GetImage();

@@ -90,7 +90,14 @@ TEST(DiscViewerStartup, WithoutADICOMDIRBesideTheBundleItWarnsAndTheFileMenuStil
     apptest::Shell& shell = disc_viewer.shell;
     shell.launch();
     ASSERT_EQ(shell.driver.alerts.size(), 1u);
-    EXPECT_EQ(shell.driver.alerts[0].messageText, QStringLiteral("The DICOMDIR file could not be found."));
+    // It says where it looked and how to open a DICOMDIR after all.
+    const QString looked = QFileInfo(disc->filePath(QStringLiteral("viewer"))).absoluteFilePath();
+    EXPECT_EQ(
+        shell.driver.alerts[0].messageText,
+        QStringLiteral("The DICOMDIR file could not be found: no file \"%1/DICOMDIR\" lies beside the "
+                       "program. Open a disc's DICOMDIR with File > Open All Series in DICOMDIR..., or its "
+                       "images with File > Open File....")
+            .arg(looked));
     EXPECT_EQ(shell.driver.alerts[0].title, QStringLiteral("Ostrane"));
     EXPECT_EQ(shell.delegate.getDocument()->getSeriesCount(), 0u);
 
@@ -193,7 +200,8 @@ TEST(DiscViewerStartup, WithNothingToOpenTheWindowIsUpAndTheWarningDoesNotHoldIt
     shell.launch();
     ASSERT_EQ(shell.driver.alerts.size(), 1u);
     EXPECT_FALSE(shell.driver.alerts[0].modal);
-    EXPECT_EQ(shell.driver.alerts[0].messageText, QStringLiteral("The DICOMDIR file could not be found."));
+    EXPECT_TRUE(shell.driver.alerts[0].messageText.startsWith(
+        QStringLiteral("The DICOMDIR file could not be found: ")));
     EXPECT_TRUE(shell.delegate.getMainWindow()->isVisible());
     EXPECT_EQ(shell.delegate.getDocument()->getSeriesCount(), 0u);
     NSMenuItem* open = apptest::MenuItem({QStringLiteral("File")}, 1012);

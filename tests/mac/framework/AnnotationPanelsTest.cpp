@@ -17,6 +17,8 @@
 #include "PanelTestSupport.h"
 
 #include <QCheckBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -144,13 +146,14 @@ TEST(AnnotationPanelsTest, FontsAreSortedCaseInsensitivelyAndCancelOrTheCloseBox
     EXPECT_STREQ(original.GetFontName(), "DejaVu Sans");
     EXPECT_EQ(original.GetColor().ToUInt(), 0x0000FFu);
 
-    // A face no installed family carries selects nothing and stays until a family is chosen.
+    // A face no installed family carries shows the family standing in for it (the box is never
+    // empty), and the name stays the annotation's until a family is chosen.
     const CAnnotation geneva = TextAnnotation(0, "Geneva");
     NSAnnotationProperties panel;
     panel.setAnnotation(&geneva);
     ASSERT_NE(panel.window(), nullptr);
-    EXPECT_EQ(panel.popupFontList()->currentIndex(), -1);
-    panel.onPopupFontFamilyChanged();
+    EXPECT_EQ(panel.popupFontList()->currentText(), QFontInfo(QFont(QStringLiteral("Geneva"))).family());
+    EXPECT_GE(panel.popupFontList()->currentIndex(), 0);
     EXPECT_STREQ(panel.getAnnotation().GetFontName(), "Geneva");
 }
 

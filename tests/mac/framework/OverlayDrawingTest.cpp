@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <map>
 
@@ -191,8 +192,8 @@ TEST(OverlayDrawing, TextsStackFromTheirCorners)
         std::map<std::u16string, GfxPointF> at;
         for (const auto& op : scope.canvas().Texts())
             if (op.color != GfxColor{0, 0, 0, 255}) at[op.text] = op.at;
-        // Size: the sample's 17 x size within 102 gives 6; lines 7.2 high.
-        const double th = 7.2, T = oriented ? th : 0, bottom = 511 - (oriented ? 2 * th : 0) + T;
+        // Size: the sample's 17 x size within 102 gives 6, raised to the least readable 9; lines 10.8 high.
+        const double th = 10.8, T = oriented ? th : 0, bottom = 511 - (oriented ? 2 * th : 0) + T;
         EXPECT_DOUBLE_EQ(at[u"DOE^JOHN"].y, T) << oriented;
         EXPECT_EQ(at[u"DOE^JOHN"].x, 0);
         const auto window = std::find_if(at.begin(), at.end(),
@@ -206,11 +207,57 @@ TEST(OverlayDrawing, TextsStackFromTheirCorners)
         {
             EXPECT_EQ(at[u"A"].y, 0); // top edge: anterior
             EXPECT_EQ(at[u"R"].x, 10);
-            EXPECT_EQ(at[u"L"].x, 511 - 3 - 1);
+            EXPECT_EQ(at[u"L"].x, 511 - 0.5 * 9 - 1);
         }
     }
     g_arDefaultAnnotation[0] = saved;
     nAnnotationFontFactor = factor;
+}
+
+// A picture smaller than the frame (Frames to PNG at 256 pixels of a 512-column CT) keeps its texts
+// readable: none below 9 pixels, and lines that no longer fit beside the others are left out rather
+// than drawn over them or past the picture's edge.
+TEST(OverlayDrawing, TextsOfASmallPictureStayReadableAndApart)
+{
+    MacHomeScope home;
+    LoadOtherOptions();
+    LoadAnnotationProperties();
+    LoadDefaultAnnotations();
+    DataSet ds("CT", nullptr, 512);
+    Add(ds.file, 0x0010, 0x0010, "PN", "DOE^JOHN");
+    Add(ds.file, 0x0008, 0x103E, "LO", "CHEST WITH CONTRAST ARTERIAL PHASE");
+    Add(ds.file, 0x0008, 0x0080, "LO", "SAMPLE HOSPITAL OF THE NORTHERN DISTRICT");
+    Add(ds.file, 0x0018, 0x0060, "DS", "120");
+    Add(ds.file, 0x0018, 0x0050, "DS", "2.5");
+    Add(ds.file, 0x0020, 0x0037, "DS", "1\\0\\0\\0\\1\\0");
+    for (const int size : {256, 128, 64})
+    {
+        SCOPED_TRACE(size);
+        RecordingScope scope;
+        auto picture = Picture(size, size);
+        NSUtilities::drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(&ds.file, 0, picture.get(), 1);
+        std::vector<std::array<double, 4>> boxes;
+        int drawn = 0;
+        for (const auto& op : scope.canvas().Texts())
+        {
+            if (op.color == GfxColor{0, 0, 0, 255}) continue; // the letters' shadows
+            ++drawn;
+            const double h = -op.font.height;
+            EXPECT_GE(h, 9) << std::string(op.text.begin(), op.text.end());
+            const double w = 0.5 * h * double(op.text.size()), lh = 1.2 * h;
+            const std::array<double, 4> box{op.at.x, op.at.y, op.at.x + w, op.at.y + lh};
+            EXPECT_GE(box[0], -0.5);
+            EXPECT_GE(box[1], -0.5);
+            EXPECT_LE(box[2], size + 1.5) << std::string(op.text.begin(), op.text.end());
+            EXPECT_LE(box[3], size + 1.5) << std::string(op.text.begin(), op.text.end());
+            for (const auto& o : boxes)
+                EXPECT_FALSE(box[0] < o[2] && o[0] < box[2] && box[1] < o[3] && o[1] < box[3])
+                    << std::string(op.text.begin(), op.text.end()) << " covers another text";
+            boxes.push_back(box);
+        }
+        // The patient's line stays where anything fits.
+        if (size >= 128) EXPECT_GT(drawn, 0);
+    }
 }
 
 TEST(OverlayDrawing, TextsAndRulersReachThePixels)

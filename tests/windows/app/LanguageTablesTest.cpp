@@ -3,8 +3,10 @@
 #include "CKelmoDicomApp.h"
 #include "CLocale.h"
 #include "CDialogBuilder.h"
+#include "CFileDialog.h"
 #include "CMainFrame.h"
 #include "CMenu.h"
+#include "CMenuMnemonics.h"
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
 #include "GlyphCheck.h"
@@ -16,6 +18,9 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -24,8 +29,10 @@
 #include <QTextLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <iostream>
 #include <memory>
@@ -371,7 +378,17 @@ TEST_F(LanguageTables, EveryTemplateWindowFitsItsTextsAndMirrorsFromTheRight)
                 }
                 EXPECT_LE(CDialogBuilder::TextWidthNeeded(w), w->width())
                     << language.code << " " << rc.id << ": " << text.toStdString();
+                // The text's lines stand whole in its height too (CJK fonts draw taller lines), but for a
+                // pixel of the descent, which the Latin texts' own design size leaves at the edge.
+                if (CDialogBuilder::TextHeightNeeded(w) > 0)
+                {
+                    EXPECT_LE(QFontMetrics(w->font()).height(), w->height() + 1)
+                        << language.code << " " << rc.id << ": " << text.toStdString();
+                }
+                EXPECT_LE(CDialogBuilder::TextHeightNeeded(w), w->height() + 1)
+                    << language.code << " " << rc.id << ": " << text.toStdString();
                 EXPECT_LE(w->geometry().right(), window->width()) << language.code << " " << rc.id;
+                EXPECT_LE(w->geometry().bottom(), window->height()) << language.code << " " << rc.id;
             }
         }
     // The windows that had to grow, for the reader of the log.
@@ -382,6 +399,7 @@ TEST_F(LanguageTables, EveryTemplateWindowFitsItsTextsAndMirrorsFromTheRight)
         std::cout << "grown in " << code << ":" << list << "\n";
     }
     EXPECT_TRUE(grown.count("de")); // German's longer words did need room somewhere
+    for (const char* cjk : {"zh", "ja", "ko"}) EXPECT_TRUE(grown.count(cjk)) << cjk;
     // Right to left: each control stands where the left-to-right layout puts it, seen in a mirror.
     for (const int locale : {int(CLocale::Hebrew), int(CLocale::Arabic)})
         for (const RcDialog& rc : AllDialogResources())
@@ -412,8 +430,89 @@ TEST_F(LanguageTables, QtsOwnFileDialogFollowsTheLanguage)
     EXPECT_TRUE(qtdialogs::FileDialogLabels().contains(QStringLiteral("Look in:")));
 }
 
-// Hebrew and Arabic lay the windows out from the right and show a menu text's "..." first; English
-// puts both back.
+// The Open dialog names its file types in every language: each filter the kit shows is the table's name
+// for it (DICOMDIR, a file's own name, stays), with the patterns as they were.
+TEST_F(LanguageTables, OpenDialogNamesItsFileTypesInEveryLanguage)
+{
+    CMainFrame& frame = *app.GetMainFrame();
+    ASSERT_TRUE(frame.RunCommand(ID_FILE_OPEN));
+    ASSERT_FALSE(driver.fileRequests.empty());
+    const QStringList english = QtFileFilter(driver.fileRequests.back().filter).split(QStringLiteral(";;"));
+    ASSERT_EQ(english.size(), 4);
+    EXPECT_TRUE(english[0].startsWith(QStringLiteral("DICOM Files ("))) << english[0].toStdString();
+    for (const Language& language : kLanguages)
+    {
+        ASSERT_TRUE(frame.RunCommand(ID_LANGUAGE_FIRST + language.locale));
+        ASSERT_TRUE(frame.RunCommand(ID_FILE_OPEN));
+        const QStringList shown = QtFileFilter(driver.fileRequests.back().filter).split(QStringLiteral(";;"));
+        ASSERT_EQ(shown.size(), english.size()) << language.code;
+        for (qsizetype i = 0; i < shown.size(); ++i)
+        {
+            const QString name = english[i].section(QStringLiteral(" ("), 0, 0);
+            const QString patterns = english[i].mid(name.size());
+            EXPECT_TRUE(shown[i].endsWith(patterns)) << language.code << ": " << shown[i].toStdString();
+            if (name == QLatin1String("DICOMDIR")) continue;
+            EXPECT_EQ(shown[i].chopped(patterns.size()),
+                      QString::fromStdU16String(CLocale::FindText(language.locale, name.toStdU16String())))
+                << language.code;
+            EXPECT_NE(shown[i], english[i]) << language.code;
+        }
+    }
+    ASSERT_TRUE(frame.RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
+}
+
+// Qt's own buttons in Arabic (message boxes, the file dialog): a mnemonic Qt's translation puts inside a
+// word goes after the text as "(&X)", the rule of the program's own menus, so that no word is split, and
+// each button shows its whole text.
+TEST_F(LanguageTables, QtsOwnButtonsKeepArabicWordsWhole)
+{
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::Arabic)));
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No |
+                           QMessageBox::Save | QMessageBox::Open);
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QList<QAbstractButton*> buttons = box.findChildren<QAbstractButton*>();
+    buttons << files.findChildren<QAbstractButton*>();
+    box.show();
+    files.show();
+    int arabic = 0;
+    for (QAbstractButton* button : buttons)
+    {
+        const std::u16string text = button->text().toStdU16String();
+        if (text.empty()) continue;
+        QString shown;
+        int underlined = -1;
+        const int mark = CMenuMnemonics::Find(text);
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            if (text[i] == u'&' && i + 1 < text.size())
+            {
+                if (int(i) + 1 == mark) underlined = int(shown.size());
+                ++i;
+            }
+            shown += QChar(text[i]);
+        }
+        if (!std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.unicode() >= 0x600 && c.unicode() < 0x700; }))
+            continue;
+        ++arabic;
+        EXPECT_EQ(ShapedGlyphs(button->font(), shown, underlined), ShapedGlyphs(button->font(), shown, -1))
+            << button->text().toStdString();
+        if (mark >= 0)
+        {
+            EXPECT_TRUE(mark >= 2 && text[size_t(mark) - 2] == u'(' && text[size_t(mark)] < 0x80)
+                << button->text().toStdString();
+        }
+        EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(shown), button->width()) << button->text().toStdString();
+    }
+    EXPECT_GE(arabic, 6);
+    box.hide();
+    files.hide();
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
+}
+
+// Hebrew and Arabic lay the windows out from the right and keep a menu text's "..." last in reading
+// order; English puts the layout back.
 TEST_F(LanguageTables, RightToLeftLanguagesLayWindowsOutFromTheRight)
 {
     QMainWindow* window = app.GetMainFrame()->GetMainWindow();
@@ -427,10 +526,120 @@ TEST_F(LanguageTables, RightToLeftLanguagesLayWindowsOutFromTheRight)
         // The table's own text (Hebrew or Arabic letters), not the key with its dots moved.
         EXPECT_TRUE(std::any_of(folder.begin(), folder.end(), [](char16_t c) { return c >= 0x0590 && c < 0x0700; }))
             << locale;
-        EXPECT_EQ(folder.substr(0, 3), u"...") << locale;
+        EXPECT_TRUE(folder.ends_with(u"...")) << locale;
     }
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
     EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
+}
+
+// A text drawn as a right-to-left window draws it: right-aligned in an image of the given width, in a
+// paragraph read from the right.
+QImage DrawnFromTheRight(const QFont& font, const QString& text, int width)
+{
+    QImage image(width, QFontMetrics(font).height() + 8, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.setLayoutDirection(Qt::RightToLeft);
+    painter.drawText(image.rect().adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, text);
+    return image;
+}
+
+// Distance from the right edge of the first column, read from the right, where the two images differ
+// (the image's width when they never do); the same for the first column holding ink of one image.
+int FirstDifferenceFromTheRight(const QImage& a, const QImage& b)
+{
+    for (int x = a.width() - 1; x >= 0; --x)
+        for (int y = 0; y < a.height(); ++y)
+            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 96) return a.width() - 1 - x;
+    return a.width();
+}
+
+// Columns from the right edge to the leftmost ink.
+int InkReach(const QImage& image)
+{
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 160) return image.width() - 1 - x;
+    return 0;
+}
+
+// The closing mark of a text ("..." or ':', after any spaces) ends the reading: drawn from the right, the
+// whole text and the text without its mark agree from where the reading starts (the right) over most of
+// the text; they part only at its left end, where the mark stands. A mark drawn first would shift the
+// whole text from its first letter on.
+void ExpectMarkEndsTheReading(const QFont& font, QString text, const std::string& where)
+{
+    text = text.section(QLatin1Char('\t'), 0, 0);
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i; // "&&" shows one
+        shown += text[i];
+    }
+    shown = shown.trimmed();
+    for (const QString mark : {QStringLiteral("..."), QStringLiteral(":")})
+    {
+        if (!shown.startsWith(mark) && !shown.endsWith(mark)) continue;
+        EXPECT_TRUE(shown.endsWith(mark)) << where << ": " << shown.toStdString();
+        const QString bare = (shown.endsWith(mark) ? shown.chopped(mark.size()) : shown.mid(mark.size())).trimmed();
+        if (bare.isEmpty()) return;
+        const int width = QFontMetrics(font).horizontalAdvance(shown) + 40;
+        const QImage whole = DrawnFromTheRight(font, shown, width);
+        const QImage plain = DrawnFromTheRight(font, bare, width);
+        const int reach = InkReach(plain) - 10;
+        EXPECT_GT(FirstDifferenceFromTheRight(whole, plain), reach * 2 / 3) << where << ": " << shown.toStdString();
+        EXPECT_GT(InkReach(whole), InkReach(plain) - 1) << where << ": " << shown.toStdString();
+        return;
+    }
+}
+
+// Hebrew and Arabic: each row whose English text closes with "..." or ':' closes with it in reading order,
+// and on screen the mark stands at the left, where the reading ends: every row of the two tables, every
+// item of the menus as the program sets them, every text of the template windows.
+TEST_F(LanguageTables, RightToLeftPunctuationEndsTheReading)
+{
+    QMainWindow* window = app.GetMainFrame()->GetMainWindow();
+    ASSERT_NE(window, nullptr);
+    for (const int locale : {int(CLocale::Hebrew), int(CLocale::Arabic)})
+    {
+        const char* code = CLocale::LanguageCode(locale);
+        ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + locale));
+        const QFont font = window->font();
+        int marked = 0;
+        for (const auto& [key, text] : Rows(code))
+        {
+            const QString english = QString::fromStdU16String(key).section(QLatin1Char('\t'), 0, 0).trimmed();
+            if (!english.endsWith(QLatin1String("...")) && !english.endsWith(QLatin1Char(':'))) continue;
+            ++marked;
+            ExpectMarkEndsTheReading(font, QString::fromStdU16String(text), std::string(code) + " row");
+        }
+        EXPECT_GT(marked, 500) << code;
+        std::function<void(QMenu*)> walk = [&](QMenu* menu)
+        {
+            for (QAction* action : menu->actions())
+            {
+                if (action->isSeparator()) continue;
+                ExpectMarkEndsTheReading(menu->font(), action->text(), std::string(code) + " menu");
+                if (action->menu()) walk(action->menu());
+            }
+        };
+        for (QAction* action : window->menuBar()->actions())
+            if (action->menu()) walk(action->menu());
+        for (const RcDialog& rc : AllDialogResources())
+        {
+            const auto dialog = TranslatedTemplate(rc, locale, Qt::RightToLeft);
+            for (QWidget* w : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            {
+                const std::string where = std::string(code) + " window " + std::to_string(rc.id);
+                if (auto* label = qobject_cast<QLabel*>(w)) ExpectMarkEndsTheReading(label->font(), label->text(), where);
+                if (auto* button = qobject_cast<QAbstractButton*>(w))
+                    ExpectMarkEndsTheReading(button->font(), button->text(), where);
+            }
+        }
+    }
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
 }
 
 // The preset editor as the program opens it, once per script: every text is drawn in real glyphs and
@@ -487,6 +696,29 @@ TEST_F(LanguageTables, PresetEditorShowsWholeTextsInEveryScript)
                     EXPECT_LE(fm.horizontalAdvance(title), list->header()->sectionSize(c))
                         << s.script << ": " << title.toStdString();
                 }
+                // "-500" reads with its sign first in every direction: drawn from the right, the minus still
+                // stands at the left of the digits (a short bar of ink), not after them.
+                for (int row = 0; row < list->topLevelItemCount(); ++row)
+                    for (int column = 1; column < list->columnCount(); ++column)
+                    {
+                        if (!list->topLevelItem(row)->text(column).startsWith(QLatin1Char('-')) ||
+                            list->topLevelItem(row)->isSelected())
+                            continue;
+                        const QImage cells = list->viewport()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+                        const QImage cell = cells.copy(list->visualRect(list->model()->index(row, column)));
+                        std::vector<int> inkPerColumn;
+                        for (int x = 0; x < cell.width(); ++x)
+                        {
+                            int ink = 0;
+                            for (int y = 0; y < cell.height(); ++y) ink += qGray(cell.pixel(x, y)) < 128;
+                            if (ink) inkPerColumn.push_back(ink);
+                        }
+                        ASSERT_FALSE(inkPerColumn.empty()) << s.script;
+                        EXPECT_LT(inkPerColumn.front(), inkPerColumn.back())
+                            << s.script << ": " << list->topLevelItem(row)->text(column).toStdString();
+                        // The program reads back the text it set, without marks.
+                        EXPECT_FALSE(list->topLevelItem(row)->text(column).contains(QChar(0x200E)));
+                    }
                 auto* insert = window->findChild<QWidget*>(QStringLiteral("8024"));
                 auto* ok = window->findChild<QWidget*>(QStringLiteral("1"));
                 auto* cancel = window->findChild<QWidget*>(QStringLiteral("2"));

@@ -173,7 +173,7 @@ TEST(SelectionStatistics, CellsAndFilesEqualNumpy)
 
 // Non-square pixels are shown stretched, which blends neighbouring values: the table measures the stored
 // values of the pixels a selection holds (each stored pixel whose block's centre is selected), as numpy
-// does on pydicom's rescaled array, while the count and area stay those of the shown selection. Rows
+// does on pydicom's rescaled array, and the area of those stored pixels, while the count stays the shown selection's. Rows
 // twice as far apart as columns (native and run-length coded) and columns 1.5 times as wide by aspect
 // ratio with slope 2; a rectangle off the blocks' edges and an ellipse, current and kept. The pixel
 // listing (its text file) lists those same stored pixels with their stored values, at their positions
@@ -239,9 +239,17 @@ TEST(SelectionStatistics, NonSquarePixelsAreMeasuredOnTheStoredValuesAsNumpyDoes
             EXPECT_EQ(row->maximum, mx);
             EXPECT_NEAR(row->mean, mean, 1e-6);
             EXPECT_NEAR(row->deviation, sd, 1e-6);
-            // The area stays that of the shown pixels, each measuring the smaller spacing both ways.
+            // The area is that of the stored pixels the selection holds (the listing's lines but its
+            // header), each of the file's spacing; the shown pixels' count would give it rounded.
+            const std::string listing = testsupport::ReadWholeFile(
+                dir.File(std::string(kind) + (table == &keptTable ? ".kept" : ".current")) + ".listing");
+            const long stored = long(std::count(listing.begin(), listing.end(), '\n')) - 1;
+            double horizontal = 0, vertical = 0;
             char area[64];
-            std::snprintf(area, sizeof area, "%.4f", basis.Area(count));
+            if (series->GetFrame(0ul)->GetOrigSpacing(horizontal, vertical))
+                std::snprintf(area, sizeof area, "%.4f", double(stored) * horizontal * vertical / 100.0);
+            else
+                std::snprintf(area, sizeof area, "%.4f", basis.Area(count));
             EXPECT_EQ(table->Cell(0, "Area", basis), area);
             // The shown image's blended values would have given another spread.
             EXPECT_GT(std::fabs(series->GetStdDeviation(0ul, row->mask) - sd), 1.0);

@@ -115,6 +115,7 @@ class Series:
         self.files = files
         row, column = (float(v) for v in files[0].PixelSpacing)
         self.side = min(row, column)
+        self.spacing = (row, column)
         self.thickness = float(files[0].get("SliceThickness", 0.5) or 0.5)
         self.shown, self.stored = [], []
         # How many shown pixels a stored one stretches to, down and across.
@@ -135,7 +136,13 @@ class Series:
         d = self.files[frame]
         slope, intercept = float(d.get("RescaleSlope", 1)), float(d.get("RescaleIntercept", 0))
         n = v.size
-        area = n * self.side * self.side / 100.0
+        # The area is that of the stored pixels whose stretched block has its centre in the selection,
+        # each of the file's own spacing.
+        sy, sx = self.scale
+        rows, columns = self.stored[frame].shape
+        ys = [y for y in range(rows) if t <= int((y + 0.5) * sy) <= b]
+        xs = [x for x in range(columns) if l <= int((x + 0.5) * sx) <= r]
+        area = len(ys) * len(xs) * self.spacing[0] * self.spacing[1] / 100.0
         return {"n": n, "min": int(v.min() * slope + intercept), "max": int(v.max() * slope + intercept),
                 "mean": v.mean() * slope + intercept, "std": v.std() * slope, "area": area,
                 "volume": area * self.thickness / 10.0}

@@ -385,7 +385,8 @@ TEST(AppDatabaseMenu, ZipOfOpenSeriesHoldsNumberedSeriesFoldersAndADICOMDIR)
     shell.driver.panelAnswers.push_back(QStringList{archive});
     d.onMenuFileCreateZipFile(nullptr);
     ASSERT_FALSE(shell.driver.alerts.empty());
-    EXPECT_EQ(shell.driver.alerts.back().messageText, QStringLiteral("The zip file created successfully"));
+    EXPECT_EQ(shell.driver.alerts.back().messageText,
+              QStringLiteral("The zip file was created successfully"));
     // No "Data" level: the DICOMDIR and the series folders at the top, files numbered from 1.
     const std::string names = RunPython("import sys,zipfile\n"
                                         "print(' '.join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))",

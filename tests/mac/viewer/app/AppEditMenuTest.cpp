@@ -20,6 +20,7 @@
 #include "files/FilesTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -435,4 +436,66 @@ TEST(AppEditMenu, RemoveFramesLeavesEveryShownFrameCountCurrent)
     ASSERT_NE(d.viewPane, nullptr);
     d.viewPane->updateContents(nullptr);
     EXPECT_EQ(d.viewPane->frameLineOfItem(0), QStringLiteral("(3 Frames)"));
+}
+
+// Frames hidden with Show/Hide Frames are listed by Remove Frames marked as hidden, so that none goes
+// unseen; on a series of single-frame files the greyed item says why in its tip.
+TEST(AppEditMenu, RemoveFramesMarksHiddenFramesAndSaysWhyItIsGreyedForSingleFrameFiles)
+{
+    apptest::LaunchedShell shell;
+    OpenSeries s;
+    WriteImage(s.dir.filePath("M.dcm"), {"frames=5", "sop=1.2.3.9.5"});
+    Open(shell, s, {"M.dcm"});
+    CDicomSeries* series = s.series();
+    ASSERT_EQ(series->GetFrameCount(), 5u);
+    // Show/Hide Frames, as the user hides frames 1 and 3.
+    shell.driver.answerModal(
+        [](QWidget* w)
+        {
+            auto* table = w->findChild<NSTableView*>(QStringLiteral("tableView"));
+            table->selectRowIndexes_byExtendingSelection(NSIndexSet({1, 3}), false);
+            NSMacTestDriver::click(w->findChild<QAbstractButton*>(QStringLiteral("buttonHide")));
+            NSMacTestDriver::click(w->findChild<QAbstractButton*>(QStringLiteral("buttonOK")));
+        });
+    NSMenuItem* image = NSApp->mainMenu()->itemWithTitle(QStringLiteral("Image"));
+    ASSERT_TRUE(image && image->submenu() && image->submenu()->itemWithTag(5220));
+    EXPECT_TRUE(image->submenu()->itemWithTag(5220)->sendAction());
+    QStringList status;
+    shell.driver.answerModal(
+        [&](QWidget* w)
+        {
+            auto* table = w->findChild<NSTableView*>(QStringLiteral("tableView"));
+            const NSInteger column = table->columnWithIdentifier(QStringLiteral("Status"));
+            for (NSInteger r = 0; r < table->numberOfRows(); ++r)
+                status << table->textAtColumn_row(column, r);
+            table->selectRowIndexes_byExtendingSelection(NSIndexSet({3}), false);
+            NSMacTestDriver::click(w->findChild<QAbstractButton*>(QStringLiteral("buttonSelect")));
+            status << table->textAtColumn_row(column, 3);
+            NSMacTestDriver::click(w->findChild<QAbstractButton*>(QStringLiteral("buttonCancel")));
+        });
+    Send(2190);
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_EQ(status, (QStringList{QString(), QStringLiteral("Hidden"), QString(), QStringLiteral("Hidden"),
+                                   QString(), QStringLiteral("Selected, hidden")}));
+
+    // Three single-frame files: greyed, with the reason and the way to leave files out as its tip.
+    OpenSeries singles;
+    for (const char* name : {"S1.dcm", "S2.dcm", "S3.dcm"})
+        WriteImage(singles.dir.filePath(name), {QStringLiteral("sop=1.2.3.9.1%1").arg(QLatin1Char(name[1]))});
+    Open(shell, singles, {"S1.dcm", "S2.dcm", "S3.dcm"});
+    ASSERT_EQ(singles.series()->GetFrameCount(), 3u);
+    NSMenuItem* remove = EditItem(2190);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(shell.delegate.validateMenuItem(remove));
+    EXPECT_EQ(remove->qAction()->toolTip(),
+              QStringLiteral(
+                  "Remove Frames works on the frames of one multi-frame file, and the shown file has one "
+                  "frame. To leave files out of this series, hide them with Image > Show/Hide Frames."));
+    // Back on the multi-frame series it is enabled and the tip is gone.
+    shell.delegate.getDocument()->setActiveSeries(0);
+    EXPECT_TRUE(shell.delegate.validateMenuItem(remove));
+    EXPECT_NE(remove->qAction()->toolTip(),
+              QStringLiteral(
+                  "Remove Frames works on the frames of one multi-frame file, and the shown file has one "
+                  "frame. To leave files out of this series, hide them with Image > Show/Hide Frames."));
 }

@@ -86,6 +86,45 @@ TEST(AppHelpBook, EveryControlAPageNamesExistsInItsWindow)
     EXPECT_TRUE(old.out.contains("view_file_header: Save")) << old.out.toStdString();
 }
 
+// The reverse: every button, check box and radio button of a window whose Help button opens a page (and the
+// header lists' All/Patient/Study/Physician/Image buttons) is named on that page.
+TEST(AppHelpBook, EveryControlOfAWindowIsOnItsPage)
+{
+    const ProcessResult r = RunPython3(
+        {QStringLiteral(QM_SOURCE_DIR "/tests/mac/help_page_controls.py"), QStringLiteral("--reverse"),
+         QStringLiteral(QM_SOURCE_DIR "/resources/mac/help/pages.txt"), QStringLiteral(QM_SOURCE_DIR "/mac"),
+         QStringLiteral(QM_SOURCE_DIR "/platform")});
+    EXPECT_EQ(r.exitCode, 0) << "in a window, missing on its page:\n"
+                             << r.out.toStdString() << r.err.toStdString();
+    const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    // Over two hundred controls today; far fewer means the scan lost its way.
+    EXPECT_GE(lines.last().section(QLatin1Char(' '), 1).toInt(), 150) << lines.last().toStdString();
+    // The pages as they stood left out the File Header window's subset buttons and the Mouse Options
+    // window's wheel choices.
+    QTemporaryDir dir;
+    const QString pages = dir.filePath(QStringLiteral("pages.txt"));
+    ASSERT_TRUE(WriteFileBytes(
+        pages,
+        "== view_file_header | File Header\nThe Hide empty elements and Hide private elements check boxes "
+        "leave those elements out. Copy Value copies a value; Export... writes the list.\n"
+        "== options_mouse_options | Mouse Options\nChoose an action for each button and modifier.\n"));
+    const ProcessResult old =
+        RunPython3({QStringLiteral(QM_SOURCE_DIR "/tests/mac/help_page_controls.py"),
+                    QStringLiteral("--reverse"), pages, QStringLiteral(QM_SOURCE_DIR "/mac")});
+    EXPECT_EQ(old.exitCode, 1);
+    for (const char* line :
+         {"view_file_header: Physician", "view_file_header: All", "options_mouse_options: Frames"})
+        EXPECT_TRUE(old.out.contains(line)) << line << "\n" << old.out.toStdString();
+    // And the page no longer speaks of modifier keys the window does not have.
+    QFile book(QStringLiteral(QM_SOURCE_DIR "/resources/mac/help/pages.txt"));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(book.readAll());
+    const QString mouse =
+        text.section(QStringLiteral("== options_mouse_options"), 1).section(QStringLiteral("\n== "), 0, 0);
+    EXPECT_FALSE(mouse.contains(QStringLiteral("modifier"))) << mouse.toStdString();
+}
+
 TEST(AppHelpBook, TheHelpMenuOpensTheContentsWithF1AndAHelpWindowOverAModalPanelTakesClicks)
 {
     apptest::LaunchedShell shell;

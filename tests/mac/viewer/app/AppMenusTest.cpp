@@ -170,7 +170,7 @@ TEST(AppAbout, CreditsOkAndWebSite)
     EXPECT_TRUE(lines.contains(QStringLiteral("OpenJpeg Library")));
     EXPECT_TRUE(lines.contains(QStringLiteral(
         "Disclaimer. This program has no CE mark or FDA approval, and is not to be used for clinical "
-        "purposes,or in any way to affect patient management.")));
+        "purposes, or in any way to affect patient management.")));
     EXPECT_EQ(lines.back(), QStringLiteral("https://www.example.org/pellucor/"));
     EXPECT_FALSE(credits.isEmpty());
 

@@ -99,7 +99,12 @@ TEST(AppStartup, PortInUseWarnsAndStartsNoListener)
     shell.defaults().setInteger_forKey(0, QStringLiteral("Client Port"));
     shell.launch();
     ASSERT_EQ(shell.driver.alerts.size(), 1u);
-    EXPECT_EQ(shell.driver.alerts[0].messageText, QStringLiteral("The listener's port is in use"));
+    // It names the port and says what it means: no node runs.
+    EXPECT_EQ(shell.driver.alerts[0].messageText,
+              QStringLiteral("The listener's port %1 is in use by another program, so no DICOM node runs: "
+                             "other nodes cannot send studies here. Choose another port in Network Setup, or "
+                             "close the program that holds it, and start again.")
+                  .arg(11112));
     // Left up without a modal run: the files the program was started with load meanwhile.
     EXPECT_FALSE(shell.driver.alerts[0].modal);
     EXPECT_FALSE(DNL_IsListening());

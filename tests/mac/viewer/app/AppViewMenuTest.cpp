@@ -16,9 +16,12 @@
 #include "NSTool.h"
 #include "NSSQLServer.h"
 #include "NSWorkspace.h"
+#include "NSViewFrames.h"
 #include "ViewerTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -73,9 +76,11 @@ QByteArray Dcm2Pdf(const QTemporaryDir& dir, const QString& dcm)
     return FileBytes(out);
 }
 
+// The desktop as a test answers for it: whether it has a program for a type, and what it was asked to
+// open.
 struct OpenHook
 {
-    OpenHook()
+    explicit OpenHook(bool pdfProgram = true)
     {
         NSWorkspace::setOpenHook(
             [this](const QUrl& url)
@@ -83,11 +88,61 @@ struct OpenHook
                 opened.push_back(url.toLocalFile());
                 return true;
             });
+        NSWorkspace::setApplicationForTypeHook(
+            [this, pdfProgram](const NSString& type)
+            {
+                types.push_back(type);
+                return pdfProgram;
+            });
     }
-    ~OpenHook() { NSWorkspace::setOpenHook(nullptr); }
+    ~OpenHook()
+    {
+        NSWorkspace::setOpenHook(nullptr);
+        NSWorkspace::setApplicationForTypeHook(nullptr);
+    }
     std::vector<QString> opened;
+    std::vector<NSString> types;
 };
 } // namespace
+
+// With no program for PDF on the desktop, a double click on the PDF's tile says so and where the
+// document was written, rather than handing it to an opener that fails on its error stream alone.
+TEST(AppViewMenuTest, ADoubleClickOnAPdfTileWithoutAPdfProgramSaysWhereTheDocumentIs)
+{
+    QTemporaryDir dir;
+    TextIconBundle bundle;
+    const QString dcm = MakeEncapsulatedPDF(dir, QStringLiteral("report"));
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    OpenHook hook(false);
+    ASSERT_NE(app.openFile(dcm), nullptr);
+    app.onMenuWindowViewFrames(nullptr);
+    NSViewFrames* view = app.getFramesView();
+    ASSERT_NE(view, nullptr);
+    view->resize(600, 500);
+    view->calculateTileSizesAndScales(false);
+    const CRect tile = view->getTile(0)->m_rcTile;
+    const QPointF at((tile.left + tile.right) / 2.0, (tile.top + tile.bottom) / 2.0);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+    {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    }
+    EXPECT_TRUE(hook.opened.empty());
+    EXPECT_EQ(hook.types, std::vector<NSString>{QStringLiteral("application/pdf")});
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    ASSERT_EQ(app.vcFilesToDelete.size(), 1u);
+    const QString path = app.vcFilesToDelete.front();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(
+        shell.driver.alerts[0].messageText,
+        QStringLiteral("No program on this computer opens PDF documents, so the document cannot be shown. "
+                       "It was saved as:\n%1\nThe file is removed when the program quits.")
+            .arg(path));
+}
 
 TEST(AppViewMenuTest, FileContentOfAnEncapsulatedPdfWritesWhatDcm2pdfExtracts)
 {

@@ -4,8 +4,10 @@
 #include "AppTestSupport.h"
 #include "CLocale.h"
 #include "NSBundle.h"
+#include "NSHelpManager.h"
 #include "NSMacTestDriver.h"
 #include "NSNib.h"
+#include "NSSecondWindow.h"
 #include "NSTableView.h"
 #include "NSOutlineView.h"
 #include "NSToolbar.h"
@@ -22,6 +24,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QTextBrowser>
 #include <memory>
 
 using apptest::Shell;
@@ -220,6 +225,73 @@ TEST_P(AppWindowLanguage, ToolbarAlertsAndPanelsShowTheirRows)
     EXPECT_TRUE(shown.contains(close)) << shown.join('|').toStdString();
     // A text built with a number is looked up by its format, then filled.
     EXPECT_EQ(LoadLocaleFormat("%s %d", "x", 3), QStringLiteral("x 3"));
+}
+
+// The texts the viewers showed in English although the windows speak German or Greek: choices of a
+// matrix, column titles shown from their identifiers, the Help window's title, the Network tab's column
+// widths, the thumbnail captions, the proposed copy name.
+TEST_P(AppWindowLanguage, TextsFilledInOrShownFromIdentifiersSpeakTheLanguage)
+{
+    LocaleReset reset;
+    Shell shell;
+    shell.defaults().setObject_forKey(QJsonArray{QLatin1String(GetParam().code)},
+                                      QStringLiteral("AppleLanguages"));
+    shell.launch();
+    const bool german = std::string(GetParam().name) == "de";
+    {
+        const auto window = OpenedWindow(QStringLiteral("NSNewDICOMDIR"));
+        ASSERT_NE(window, nullptr);
+        int cells = 0;
+        for (QRadioButton* cell : window->findChildren<QRadioButton*>())
+        {
+            ++cells;
+            EXPECT_FALSE(cell->text().contains(QStringLiteral("Write the DICOMDIR"))) << cell->text().toStdString();
+        }
+        EXPECT_EQ(cells, 2);
+    }
+    // Columns whose titles are their identifiers (texts spelt alike in German, "Tag", stay).
+    for (const char* name : {"NSCompareFiles", "NSViewDBSeries", "NSDicomFileHEXViewer"})
+    {
+        const auto window = OpenedWindow(QString::fromLatin1(name));
+        ASSERT_NE(window, nullptr) << name;
+        for (NSTableView* table : window->findChildren<NSTableView*>())
+            for (int i = 0; i < int(table->numberOfColumns()); ++i)
+            {
+                const QString title = table->model()->headerData(i, Qt::Horizontal).toString();
+                for (const char* english : {"First Length", "Second Value", "Series Number", "Series Time", "Property"})
+                    EXPECT_NE(title, QLatin1String(english)) << name;
+            }
+    }
+    // The Help window: a title, so no mnemonic.
+    NSHelpManager::setOpenHook({});
+    NSHelpManager::sharedHelpManager().openHelpAnchor_inBook(QStringLiteral("index"), QStringLiteral("Help"));
+    ASSERT_NE(NSHelpManager::helpBrowser(), nullptr);
+    const QString title = NSHelpManager::helpBrowser()->window()->windowTitle();
+    EXPECT_EQ(title, german ? QStringLiteral("Hilfe") : QStringLiteral("Βοήθεια"));
+    NSHelpManager::helpBrowser()->window()->hide();
+    // The Network tab's columns are as wide as their translated titles.
+    NSSecondWindow* second = shell.delegate.getSecondWindowController();
+    ASSERT_NE(second, nullptr);
+    shell.delegate.onMenuWindowViewNetwork(nullptr);
+    int columns = 0;
+    for (NSTableView* table : second->networkView()->findChildren<NSTableView*>())
+    {
+        QHeaderView* header = table->horizontalHeader();
+        for (int i = 0; i + 1 < int(table->numberOfColumns()); ++i, ++columns)
+        {
+            const QString text = table->model()->headerData(i, Qt::Horizontal).toString();
+            EXPECT_LE(header->fontMetrics().horizontalAdvance(text), header->sectionSize(i)) << text.toStdString();
+            EXPECT_NE(text, QStringLiteral("Files in series"));
+            EXPECT_NE(text, QStringLiteral("Modalities"));
+        }
+    }
+    EXPECT_GT(columns, 20);
+    // Captions and names filled in after the lookup.
+    EXPECT_EQ(LoadLocaleFormat("(%zu Frames)", size_t(12)), german ? QStringLiteral("(12 Bilder)") : QStringLiteral("(12 εικόνες)"));
+    const QString copy = CopyOfName(QStringLiteral("IM000001"));
+    EXPECT_EQ(copy, german ? QStringLiteral("Kopie von IM000001") : QStringLiteral("αντίγραφο του IM000001"));
+    EXPECT_EQ(CopyOfName(copy), copy); // a second save keeps the name
+    EXPECT_EQ(CopyOfName(QStringLiteral("copy of IM000001")), QStringLiteral("copy of IM000001"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, AppWindowLanguage,

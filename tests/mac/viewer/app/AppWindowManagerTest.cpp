@@ -65,7 +65,11 @@ TEST(UnderWindowManager, ThePortInUseAlertStandsInFrontOfTheMainWindowAndBelongs
     shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
     shell.launch();
     ASSERT_EQ(shell.driver.alerts.size(), 1u);
-    EXPECT_EQ(shell.driver.alerts[0].messageText, QStringLiteral("The listener's port is in use"));
+    EXPECT_EQ(shell.driver.alerts[0].messageText,
+              QStringLiteral("The listener's port %1 is in use by another program, so no DICOM node runs: "
+                             "other nodes cannot send studies here. Choose another port in Network Setup, or "
+                             "close the program that holds it, and start again.")
+                  .arg(port));
     QWidget* main = shell.delegate.getMainWindow();
     ASSERT_NE(main, nullptr);
     QWidget* alert = nullptr;

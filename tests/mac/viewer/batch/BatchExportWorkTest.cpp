@@ -240,3 +240,37 @@ TEST(BatchExportWorkTest, FrameFilesOfTheCorpusKeepEachFrameAsStored)
     for (std::string line; std::getline(lines, line);)
         EXPECT_EQ(line.find("\tFAIL\t"), std::string::npos) << line;
 }
+
+// The batch window's frame files of objects that keep values once a frame: each file holds its own
+// frame's values (an RT Dose plane's position, the frame's value of each vector, an enhanced object's
+// item of the per-frame groups with the shared ones), as pydicom reads them.
+TEST(BatchExportWorkTest, FrameFilesCarryTheirOwnFramesValues)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus folder here";
+    testsupport::TempDir dir;
+    const std::string cases = QM_SOURCE_DIR "/tests/mac/viewer/files/one_frame_cases.py";
+    const auto made = testsupport::Run({testsupport::kPython, cases, "make", corpus, dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string manifest;
+    int n = 0;
+    for (const std::string& input : {corpus + "/rtdose.dcm", corpus + "/rtdose_rle.dcm", dir.File("labels.dcm"),
+                                     dir.File("cine.dcm"), dir.File("nm.dcm"), dir.File("enhanced_mr.dcm")})
+    {
+        const std::string base = dir.File("out" + std::to_string(n++));
+        const auto result = BatchExportWork::splitFrames(CStringA(input.c_str()), CStringA(base.c_str()), nullptr, nullptr);
+        EXPECT_TRUE(result.done()) << input;
+        EXPECT_GT(result.frames, 2u) << input;
+        for (unsigned long k = 0; k < result.frames; ++k)
+            manifest += input + "\tbatch@in:" + std::to_string(k) + "\t" +
+                        BatchExportWork::framePath(CStringA(base.c_str()), k + 1).GetString() + "\n";
+    }
+    ASSERT_TRUE(testsupport::WriteWholeFile(dir.File("manifest.txt"), manifest));
+    const auto run = testsupport::Run({testsupport::kPython, cases, "check", dir.File("manifest.txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    int checked = 0;
+    for (std::string line; std::getline(lines, line); ++checked)
+        EXPECT_EQ(line.find("\tFAIL\t"), std::string::npos) << line;
+    EXPECT_EQ(checked, (int)std::count(manifest.begin(), manifest.end(), '\n'));
+}

@@ -119,7 +119,7 @@ TEST_F(Output, ZipHoldsOnePatientFolderPerPatientAndNothingOutsideIt)
     EXPECT_EQ(driver.panels[0].nameField, QStringLiteral("Compressed.zip"));
     EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{QStringLiteral("zip")});
     ASSERT_FALSE(driver.alerts.empty());
-    EXPECT_EQ(driver.alerts.back().messageText, QStringLiteral("The zip file created successfully"));
+    EXPECT_EQ(driver.alerts.back().messageText, QStringLiteral("The zip file was created successfully"));
     // The stored name's "^" is no folder separator; ".." would name the staging folder's parent.
     const std::vector<std::string> names = ZipNames(archive);
     ASSERT_FALSE(names.empty());

@@ -43,6 +43,11 @@ TEST(OpenProblemsTest, EachKindOfBadFileGetsItsReason)
     Write(dir.filePath("cut.dcm"), whole.left(200));
     QDir().mkpath(dir.filePath("folder.dcm"));
     ASSERT_TRUE(EncryptFile(ct.toUtf8().constData(), dir.filePath("sealed.dcm").toUtf8().constData(), "pw"));
+    // Cut inside the pixel data, with explicit and implicit VRs: 128 x 128 and 64 x 64 pixels of 16 bits
+    // (CT_small carries 138 bytes after its pixel data, so 1000 bytes less cut 862 of them).
+    Write(dir.filePath("short-explicit.dcm"), whole.left(whole.size() - 1000));
+    const QByteArray implicit = FileBytes(Corpus() + QStringLiteral("/test_files/MR_small_implicit.dcm"));
+    Write(dir.filePath("short-implicit.dcm"), implicit.left(implicit.size() - 1));
     const struct
     {
         QString path;
@@ -55,6 +60,12 @@ TEST(OpenProblemsTest, EachKindOfBadFileGetsItsReason)
         {dir.filePath("folder.dcm"), "it is a folder"},
         {dir.filePath("sealed.dcm"), "it is protected by a password that was not given"},
         {Corpus() + QStringLiteral("/test_files/rtplan.dcm"), "it holds no image"},
+        {Corpus() + QStringLiteral("/test_files/MR_truncated.dcm"),
+         "its pixel data is cut short (the file holds 8130 of its 8192 bytes)"},
+        {dir.filePath("short-explicit.dcm"),
+         "its pixel data is cut short (the file holds 31906 of its 32768 bytes)"},
+        {dir.filePath("short-implicit.dcm"),
+         "its pixel data is cut short (the file holds 8191 of its 8192 bytes)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OpenProblems::whyUnreadable(c.path).toStdString(), c.why) << c.path.toStdString();

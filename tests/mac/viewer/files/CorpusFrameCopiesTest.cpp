@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace
@@ -148,7 +149,12 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
     if (files.empty()) GTEST_SKIP() << "no corpus folder here";
     testsupport::TempDir dir;
     std::string manifest;
-    int merged = 0;
+    int merged = 0, refused = 0;
+    // MONOCHROME1 (the grey secondary captures take MONOCHROME2 with an IDENTITY shape only), palette
+    // colour, colour of 16 and 32 bits, signed samples below 0 in JPEG 2000.
+    const std::set<std::string> kNoFrameClass = {"6154", "6247", "6278", "palette_first20_native.dcm",
+                                                 "palette_first20_rle.dcm", "SC_rgb_rle_16bit.dcm",
+                                                 "SC_rgb_rle_32bit.dcm", "JPEG2000.dcm"};
     for (size_t n = 0; n < files.size(); ++n)
     {
         const std::string& input = files[n];
@@ -168,19 +174,39 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
             EXPECT_EQ(refusal, SeriesMerging::Refusal::NotConverted);
             continue;
         }
-        EXPECT_NE(file, nullptr) << (int)refusal;
-        const std::string out = dir.File(std::to_string(n) + "-merged.dcm");
-        EXPECT_TRUE(file && file->WriteFile(CStringA(out.c_str())));
-        if (!file) continue;
-        ++merged;
-        for (int k : {0, 1})
-            manifest += input + "\tmerge@out:" + std::to_string(k) + "\t" + out + "\n";
+        // Samples no class of several frames holds as stored are refused, with the reason, rather than
+        // written as a single-frame class holding two frames.
+        const std::string base = fs::path(input).filename().string();
+        const bool noClass = kNoFrameClass.count(base) != 0;
+        if (noClass)
+        {
+            EXPECT_EQ(file, nullptr);
+            EXPECT_EQ(refusal, SeriesMerging::Refusal::NoFrameClass);
+            EXPECT_NE(SeriesMerging::refusalMessage(refusal).indexOf(QStringLiteral("cannot be merged")), -1);
+            ++refused;
+        }
+        else
+        {
+            EXPECT_NE(file, nullptr) << (int)refusal;
+            const std::string out = dir.File(std::to_string(n) + "-merged.dcm");
+            EXPECT_TRUE(file && file->WriteFile(CStringA(out.c_str())));
+            if (!file) continue;
+            ++merged;
+            for (int k : {0, 1})
+                manifest += input + "\tmerge@out:" + std::to_string(k) + "\t" + out + "\n";
+        }
 
         // The Merge Selected Series work: two open series of the file, in that order. Palette colour
         // becomes RGB there, by design.
         if (header.IsPaletteColor()) continue;
         auto a = Shown({path}), b = Shown({path});
         std::unique_ptr<CDicomFile> joined = SeriesMerging::mergedSeriesFile({a.get(), b.get()}, refusal);
+        if (noClass)
+        {
+            EXPECT_EQ(joined, nullptr);
+            EXPECT_EQ(refusal, SeriesMerging::Refusal::NoFrameClass);
+            continue;
+        }
         EXPECT_NE(joined, nullptr) << (int)refusal;
         const std::string both = dir.File(std::to_string(n) + "-series.dcm");
         EXPECT_TRUE(joined && joined->WriteFile(CStringA(both.c_str())));
@@ -190,27 +216,16 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
         ++merged;
     }
     ASSERT_GT(merged, 40);
+    EXPECT_EQ(refused, (int)kNoFrameClass.size());
     const int lines = CheckWithPeer(dir.File("manifest.txt"), manifest);
     EXPECT_EQ(lines, 2 * merged);
 
-    // Nor does dciodvfy find an error the source lacks, but in the merges no multi-frame class holds
-    // unchanged (the README's limits): these keep their single-frame class, or take the true colour
-    // class, which does not allow their colour coding.
+    // Nor does dciodvfy find an error the source lacks, but where the merges keep coded bytes the true
+    // colour class does not allow (the README's limits).
     const std::string
-        singleClass = "Unrecognized enumerated value <0x2> for value 1 of attribute <Number of Frames>",
         jpegColour = "JPEG transfer syntax is required to have PhotometricInterpretation of YBR_FULL422",
         j2kColour = "JPEG 2000 transfer syntax is required to have PhotometricInterpretation of YBR_RCT";
     const std::map<std::string, std::string> remaining = {
-        // MONOCHROME1 (the grey secondary captures take MONOCHROME2 with an IDENTITY shape only).
-        {"6154", singleClass},
-        {"6247", singleClass},
-        {"6278", singleClass},
-        // Palette colour in Merge To Single DICOM File; colour of 16 and 32 bits; signed samples below 0.
-        {"palette_first20_native.dcm", singleClass},
-        {"palette_first20_rle.dcm", singleClass},
-        {"SC_rgb_rle_16bit.dcm", singleClass},
-        {"SC_rgb_rle_32bit.dcm", singleClass},
-        {"JPEG2000.dcm", singleClass},
         // Colour JPEG frames in RGB or YBR_FULL, JPEG 2000 colour in RGB: their coded bytes are kept.
         {"SC_jpeg_no_color_transform.dcm", jpegColour},
         {"SC_jpeg_no_color_transform_2.dcm", jpegColour},
@@ -368,4 +383,57 @@ TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
     }
     EXPECT_EQ(CheckWithPeer(dir.File("manifest.txt"), manifest), 6 * mergedCount);
     writtenobjects::ExpectNoNewVerifierErrors(QString::fromStdString(dir.File("dciodvfy.txt")), dciodvfy);
+}
+
+// Split To Individual DICOM Files and Save As DICOM of one frame of objects that keep values once a frame:
+// each copy holds its own frame's values (an RT Dose plane's position and one offset, the frame's value
+// of each vector the Frame Increment Pointer names, an enhanced object's item of the per-frame groups
+// with the shared ones), as pydicom reads them, and dciodvfy finds no error its source lacks.
+TEST(CorpusFrameCopies, OneFrameCopiesCarryTheirOwnFramesValues)
+{
+    MacHomeScope home;
+    QDir().mkpath(home.path() + QStringLiteral("/Documents/Kelmo Data"));
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus folder here";
+    testsupport::TempDir dir;
+    const std::string cases = QM_SOURCE_DIR "/tests/mac/viewer/files/one_frame_cases.py";
+    const auto made = testsupport::Run({testsupport::kPython, cases, "make", corpus, dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string manifest;
+    for (const std::string& input :
+         {corpus + "/rtdose.dcm", corpus + "/rtdose_rle.dcm", corpus + "/rtdose_expb.dcm", dir.File("labels.dcm"),
+          dir.File("cine.dcm"), dir.File("nm.dcm"), dir.File("enhanced_mr.dcm")})
+    {
+        SCOPED_TRACE(input);
+        const QString sub = QString::fromStdString(dir.File(QFileInfo(QString::fromStdString(input)).baseName().toStdString()));
+        QDir().mkpath(sub + "/split");
+        auto series = Shown({QString::fromStdString(input)});
+        const int count = (int)series->GetFrameCount();
+        ASSERT_GT(count, 2);
+        const FrameSplitting::Report report = FrameSplitting::splitSeries(series.get(), sub + "/split");
+        EXPECT_EQ(report.written, (unsigned long)count);
+        for (int k = 0; k < count; ++k)
+            manifest += input + "\tsplit@in:" + std::to_string(k) + "\t" +
+                        FrameSplitting::outputPath(sub + "/split", input.c_str(), k).toStdString() + "\n";
+        // Save As DICOM of the last frame and of the second, through its panel.
+        for (int k : {count - 1, 1})
+        {
+            series->SetActiveFrame(k);
+            NSMacTestDriver driver;
+            const QString saved = sub + QStringLiteral("/saved%1.dcm").arg(k);
+            driver.panelAnswers.push_back(QStringList{saved});
+            ImageSaving::saveAsDICOM(series.get());
+            manifest += input + "\tsave@in:" + std::to_string(k) + "\t" + saved.toStdString() + "\n";
+        }
+    }
+    const std::string path = dir.File("manifest.txt");
+    ASSERT_TRUE(testsupport::WriteWholeFile(path, manifest));
+    const auto run = testsupport::Run({testsupport::kPython, cases, "check", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    int checked = 0;
+    for (std::string line; std::getline(lines, line); ++checked)
+        EXPECT_EQ(line.find("\tFAIL\t"), std::string::npos) << line;
+    EXPECT_EQ(checked, (int)std::count(manifest.begin(), manifest.end(), '\n'));
+    writtenobjects::ExpectNoNewVerifierErrors(QString::fromStdString(path), manifest);
 }

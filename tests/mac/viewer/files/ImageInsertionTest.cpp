@@ -188,7 +188,9 @@ TEST(ImageInsertion, InsertedPicturesAddNoVerifierErrorToTheFileTheyJoin)
     using Scope = ImageInsertion::Scope;
     std::string manifest, values;
     int n = 0;
-    for (const char* name : {"CT_small.dcm", "MR_small.dcm", "SC_rgb_rle.dcm"})
+    // JPEG-lossy.dcm: a secondary capture that says it has one frame, which does not make its class one
+    // of several.
+    for (const char* name : {"CT_small.dcm", "MR_small.dcm", "SC_rgb_rle.dcm", "JPEG-lossy.dcm"})
     {
         const std::string source = corpus + "/" + name;
         for (const auto& [route, scope] : {std::pair{"insert to series", Scope::Series},
@@ -240,7 +242,16 @@ TEST(ImageInsertion, InsertedPicturesAddNoVerifierErrorToTheFileTheyJoin)
     }
     writtenobjects::ExpectNoNewVerifierErrors(QString::fromStdString(dir.File("manifest.txt")), manifest);
     const char* script = R"(
-import sys, pydicom
+import os, subprocess, sys, tempfile, pydicom
+def frames_of(path):
+    # JPEG of 12 bits is beyond pydicom's decoders here: DCMTK's decompressed copy stands in.
+    try:
+        return pydicom.dcmread(path).pixel_array
+    except NotImplementedError:
+        with tempfile.TemporaryDirectory() as tmp:
+            plain = os.path.join(tmp, 'plain.dcm')
+            subprocess.run(['dcmdjpeg', path, plain], check=True, capture_output=True)
+            return pydicom.dcmread(plain).pixel_array
 for line in open(sys.argv[1]).read().splitlines():
     source, route, out, _ = line.split('\t')
     a, b = pydicom.dcmread(source), pydicom.dcmread(out)
@@ -257,11 +268,33 @@ for line in open(sys.argv[1]).read().splitlines():
             print(route, source, k, a.get(k), b.get(k))
     # The file's own frame keeps its stored values beside the picture.
     if route == 'insert to file':
-        frames = b.pixel_array
-        if int(b.get('NumberOfFrames', 1)) != 2 or frames.shape[0] != 2 or not (frames[0] == a.pixel_array).all():
+        frames = frames_of(out)
+        if int(b.get('NumberOfFrames', 1)) != 2 or frames.shape[0] != 2 or not (frames[0] == frames_of(source)).all():
             print(route, source, 'frames', b.get('NumberOfFrames'), frames.shape)
 )";
     const auto r = testsupport::Run({testsupport::kPython, "-c", script, dir.File("manifest.txt")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// A file of a single-frame class whose samples no class of several frames holds as stored (RGB of 16
+// bits) takes no frame more: the file stays as it was, the frames stay the caller's, and the message
+// says why.
+TEST(ImageInsertion, AFileNoMultiFrameClassHoldsTakesNoFrame)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus here";
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA((corpus + "/SC_rgb_rle_16bit.dcm").c_str()), true));
+    ASSERT_NE(file.GetImage(0), nullptr);
+    std::vector<MCImage*> order{new MCImage(file.GetImage(0)), new MCImage(file.GetImage(0))};
+    EXPECT_FALSE(ImageInsertion::setFrames(file, order));
+    EXPECT_EQ(file.m_nFrames, 1);
+    EXPECT_EQ(file.GetTag(0x0028, 0x0008), nullptr);
+    CStringA sopClass = file.GetTag(0x0008, 0x0016)->GetAsciiString();
+    sopClass.Trim();
+    EXPECT_EQ(std::string(sopClass.GetString()), "1.2.840.10008.5.1.4.1.1.7");
+    for (MCImage* image : order)
+        delete image;
+    EXPECT_NE(ImageInsertion::noFrameClassMessage().indexOf(QStringLiteral("cannot be inserted")), -1);
 }

@@ -128,7 +128,7 @@ TEST(ImageSavingTest, SaveAsZipFileHoldsTheOneFrameFile)
     EXPECT_EQ(driver.panels[0].nameField, "CT0001");
     EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{"zip"});
     ASSERT_EQ(driver.alerts.size(), 2u);
-    EXPECT_EQ(driver.alerts[0].messageText, "The zip file created successfully");
+    EXPECT_EQ(driver.alerts[0].messageText, "The zip file was created successfully");
     // Each command stages in a folder of its own, kept until the program ends.
     ASSERT_EQ(staging.size(), 2);
     EXPECT_NE(staging[0], staging[1]);

@@ -113,7 +113,7 @@ TEST(BundlePictures, TilesOfObjectsWithoutAPictureDrawTheirPlaceholder)
     }
 }
 
-TEST(BundlePictures, APdfSeriesIsListedInTheThumbnailPaneWithTheTextIcon)
+TEST(BundlePictures, APdfSeriesIsListedInTheThumbnailPaneWithItsOwnIcon)
 {
     InstalledBundle bundle;
     TestShell shell;
@@ -129,7 +129,9 @@ TEST(BundlePictures, APdfSeriesIsListedInTheThumbnailPaneWithTheTextIcon)
     // The picture fills the item's square, 3 points in from its frame.
     const QImage shot = pane.grab().toImage();
     const CRect square(3, 3, 120 - 3, 120 - 3);
-    EXPECT_TRUE(SameColour(CentreOf(shot, square), CentreOf(SourcePicture(QStringLiteral("text_icon")))));
+    // Its own red badge, not the blue one of reports and other documents without pictures.
+    EXPECT_TRUE(SameColour(CentreOf(shot, square), CentreOf(SourcePicture(QStringLiteral("pdf_icon")))));
+    EXPECT_FALSE(SameColour(CentreOf(shot, square), CentreOf(SourcePicture(QStringLiteral("text_icon")))));
     shell.document.clear();
 }
 

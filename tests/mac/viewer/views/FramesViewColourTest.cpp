@@ -1,5 +1,6 @@
 // Colour frames on screen, real pixels offscreen: every sample is drawn as the file stores it.
 #include "FramesViewTestSupport.h"
+#include "NSUserOptions.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -31,6 +32,13 @@ TEST(FramesViewColour, ColourSamplesAreDrawnAsStored)
         const QByteArray stored = QByteArray::fromHex(decoded[2]);
         TestShell shell;
         ASSERT_NE(shell.open(path), nullptr);
+        // The corner texts, drawn at a readable size even on this small frame, would cover samples.
+        struct NoTexts
+        {
+            bool kept = bViewAnnotations;
+            NoTexts() { bViewAnnotations = false; }
+            ~NoTexts() { bViewAnnotations = kept; }
+        } noTexts;
         NSViewFrames view;
         LayOut(view, 400, 300);
         const QImage shot = view.grab().toImage();

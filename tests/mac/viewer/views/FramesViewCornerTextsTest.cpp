@@ -11,6 +11,7 @@
 #include "NSViewSeries.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <map>
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,45 @@ int TextSize(const RecordingCanvas& canvas, const std::u16string& text)
     return 0;
 }
 } // namespace
+
+// Small tiles (2 x 2 and 4 x 4 of a window) keep their corner texts readable: none below the least
+// size, and where the tile is too small for all of them, lines go rather than shrink or overlap.
+TEST(FramesViewCornerTexts, SmallTilesShowFewerLinesNeverUnreadableOnes)
+{
+    TestShell shell;
+    FixedTexts texts(1.0);
+    NSDefaultAnnotation::readAllDefaultModalities();
+    auto disc = MakeSampleDisc();
+    CDicomDir* dir = ReadSampleDir(disc->path());
+    ASSERT_TRUE(dir);
+    const GfxColor colour = NSGraphicsContext::toGfx(colorAnnotation);
+    DICOMSeries* ct = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 0, 0, 1);
+    ASSERT_TRUE(ct);
+    shell.document.setActiveSeries(int32_t(shell.document.getSeriesCount() - 1));
+    const size_t frames = ct->getDICOMSeries()->GetFrameCount();
+    for (const uint32_t n : {1u, 2u, 4u})
+    {
+        SCOPED_TRACE(n);
+        NSViewFrames view;
+        LayOut(view, 800, 622, n, n);
+        const auto canvas = Record(view);
+        std::vector<std::array<double, 4>> boxes;
+        for (const auto& op : canvas->OfKind(RecordingCanvas::Op::TextAt))
+        {
+            if (op.color != colour) continue;
+            const double h = -op.font.height;
+            EXPECT_GE(h, NSViewFrames::kMinimumTextPoints) << std::string(op.text.begin(), op.text.end());
+            const std::array<double, 4> box{op.at.x, op.at.y, op.at.x + 0.5 * h * double(op.text.size()),
+                                            op.at.y + h};
+            for (const auto& o : boxes)
+                EXPECT_FALSE(box[0] < o[2] && o[0] < box[2] && box[1] < o[3] && o[1] < box[3])
+                    << std::string(op.text.begin(), op.text.end()) << " over another text";
+            boxes.push_back(box);
+        }
+        // Every tile keeps at least its patient line.
+        EXPECT_GE(boxes.size(), std::min(size_t(n * n), frames));
+    }
+}
 
 TEST(FramesViewCornerTexts, TheSampleDiscsCTAndMRTextsLandInTheirModalitysSlots)
 {
