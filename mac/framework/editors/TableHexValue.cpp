@@ -3,6 +3,7 @@
 #include "HexValueRows.h"
 #include "NSAppearance.h"
 #include "NSHexView.h"
+#include "NSUserOptions.h"
 
 NSInteger TableHexValue::numberOfRowsInTableView(NSTableView*)
 {
@@ -14,7 +15,10 @@ QVariant TableHexValue::tableView_objectValueForTableColumn_row(NSTableView*, NS
 {
     if (row < 0 || row >= HexValueRows::kRows) return {};
     if (column && column->identifier() == QLatin1String("Type"))
-        return QString::fromStdString(HexValueRows::Name(long(row)));
+    {
+        const QString name = QString::fromStdString(HexValueRows::Name(long(row)));
+        return name.isEmpty() ? name : LoadLocaleText(name);
+    }
     if (!theHexView) return {};
     const auto value = HexValueRows::Value(theHexView->state(), long(row));
     if (!value) return {};

@@ -13,6 +13,7 @@
 #include "NSToolbar.h"
 #include "NSUserOptions.h"
 #include "NSUtilities.h"
+#include "TableHexValue.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -292,6 +293,14 @@ TEST_P(AppWindowLanguage, TextsFilledInOrShownFromIdentifiersSpeakTheLanguage)
     EXPECT_EQ(copy, german ? QStringLiteral("Kopie von IM000001") : QStringLiteral("αντίγραφο του IM000001"));
     EXPECT_EQ(CopyOfName(copy), copy); // a second save keeps the name
     EXPECT_EQ(CopyOfName(QStringLiteral("copy of IM000001")), QStringLiteral("copy of IM000001"));
+    // The File Hex Editor's value types are matrix cells named by its model.
+    TableHexValue values;
+    NSTableColumn type(QStringLiteral("Type"));
+    EXPECT_EQ(values.tableView_objectValueForTableColumn_row(nullptr, &type, 2).toString(),
+              german ? QStringLiteral("Byte mit Vorzeichen") : QStringLiteral("Byte με πρόσημο"));
+    EXPECT_EQ(values.tableView_objectValueForTableColumn_row(nullptr, &type, 10).toString(),
+              german ? QStringLiteral("Zeichenkette") : QStringLiteral("Συμβολοσειρά"));
+    EXPECT_EQ(values.tableView_objectValueForTableColumn_row(nullptr, &type, 11).toString(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, AppWindowLanguage,
