@@ -1,6 +1,7 @@
 // Localizer lines from any element texts and sizes: no undefined conversion, and a line given is the
 // same in both forms.
 #include "CPlaneGeometry.h"
+#include "SamePoint.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CPoint p[4];
     const bool line = g.GetLocalizerLine(x1, y1, x2, y2);
     if (line != g.GetLocalizerLine(p[0], p[1], p[2], p[3])) abort();
-    if (line && (p[0] != CPoint(x1, y1) || p[1] != CPoint(x2, y2) || p[2] != p[0] || p[3] != p[1])) abort();
+    if (line && (!SamePoint(p[0], CPoint(x1, y1)) || !SamePoint(p[1], CPoint(x2, y2)) || !SamePoint(p[2], p[0]) ||
+                 !SamePoint(p[3], p[1]))) abort();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "MCRegion.h"
+#include "SamePoint.h"
 #include "MCRegionDetail.h"
 
 #include <algorithm>
@@ -257,8 +258,8 @@ void MCRegion::ConnectRegionPoints(MCRegion* r)
                 pt = xMajor ? CPoint(p.x + k * Sign(dx), p.y + t * Sign(dy))
                             : CPoint(p.x + t * Sign(dx), p.y + k * Sign(dy));
             }
-            if (pt == out.back()) continue;
-            if (i + 1 <= n && pt == closed[i + 1]) break; // the path turns back onto the next vertex
+            if (SamePoint(pt, out.back())) continue;
+            if (i + 1 <= n && SamePoint(pt, closed[i + 1])) break; // the path turns back onto the next vertex
             out.push_back(pt);
         }
     }

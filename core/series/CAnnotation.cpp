@@ -1,4 +1,5 @@
 #include "CAnnotation.h"
+#include "SamePoint.h"
 
 #include "FrontEndServices.h"
 
@@ -328,7 +329,7 @@ double CAnnotation::CalculateAngle(CPoint a, CPoint b)
 
 double CAnnotation::CalculateAngle(CPoint a, CPoint b, CPoint c)
 {
-    if (a == b) return 0;
+    if (SamePoint(a, b)) return 0;
     const double theta = CalculateAngle(a, b) * kPi / 180.0;
     const double s = std::sin(theta), co = std::cos(theta);
     const double u = (double(c.x) - a.x) * co - (double(c.y) - a.y) * s;
@@ -361,7 +362,7 @@ double CAnnotation::CalculateDistance(CPoint a, CPoint b, double spacingX, doubl
 
 bool CAnnotation::CalculateBoundaryPolygon(CPoint a, CPoint b, int margin, CPoint* out)
 {
-    if (a == b || !out) return false;
+    if (SamePoint(a, b) || !out) return false;
     const double theta = CalculateAngle(a.x, a.y, b.x, b.y) * kPi / 180.0;
     const double s = std::sin(theta) * margin / 2.0, c = std::cos(theta) * margin / 2.0;
     out[0] = CPoint(int(a.x - s), int(a.y - c));
@@ -380,12 +381,12 @@ bool CAnnotation::CalculateBoundaryPolygon(int margin)
 bool CAnnotation::PointInsidePolygon(CPoint p, const CPoint* q)
 {
     if (!q) return false;
-    if (p == q[0]) return true;
+    if (SamePoint(p, q[0])) return true;
     double sum = 0;
     for (int k = 0; k < 4; ++k)
     {
         const CPoint e1 = q[k], e2 = q[(k + 1) % 4];
-        if (p == e2) return true;
+        if (SamePoint(p, e2)) return true;
         const double phi = CalculateAngle(p, e1, e2) * kPi / 180.0;
         if (std::fabs(phi - kPi) < kAngleTolerance) return true; // on the edge
         sum += phi;

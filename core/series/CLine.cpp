@@ -1,4 +1,5 @@
 #include "CLine.h"
+#include "SamePoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +138,7 @@ double CLine::CalculateAngle(CPoint a, CPoint b)
 
 double CLine::CalculateAngle(CPoint a, CPoint b, CPoint c)
 {
-    if (a == b || a == c) return 0;
+    if (SamePoint(a, b) || SamePoint(a, c)) return 0;
     const double theta = CalculateAngle(a, b) * std::numbers::pi / 180.0;
     const double s = std::sin(theta), co = std::cos(theta);
     const double u = (double(c.x) - a.x) * co - (double(c.y) - a.y) * s;

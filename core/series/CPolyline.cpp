@@ -1,4 +1,5 @@
 #include "CPolyline.h"
+#include "SamePoint.h"
 
 #include <cmath>
 
@@ -111,7 +112,7 @@ void CPolyline::InsertPoint(const CLine* line)
     if (k < 0) return;
     const CPoint a = line->GetFirstPoint(), b = line->GetLastPoint();
     const CPoint m(a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2);
-    if (m == a || m == b) return;
+    if (SamePoint(m, a) || SamePoint(m, b)) return;
     m_lines[size_t(k)]->ModifyPoints(a, m);
     m_lines.insert(m_lines.begin() + k + 1, std::make_unique<CLine>(m, b, 1.0, 1.0));
 }

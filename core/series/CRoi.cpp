@@ -1,4 +1,5 @@
 #include "CRoi.h"
+#include "SamePoint.h"
 
 std::atomic<int64_t> CRoi::_nID{1000};
 
@@ -33,8 +34,8 @@ void CRoi::CopyValues(const CRoi& source)
 
 bool CRoi::operator==(const CRoi& o) const
 {
-    return m_nID == o.m_nID && m_bRectangle == o.m_bRectangle && m_rcROI == o.m_rcROI &&
-           m_ptText == o.m_ptText && m_nVoxels == o.m_nVoxels && m_dMin == o.m_dMin && m_dMax == o.m_dMax &&
+    return m_nID == o.m_nID && m_bRectangle == o.m_bRectangle && m_rcROI.EqualRect(&o.m_rcROI) &&
+           SamePoint(m_ptText, o.m_ptText) && m_nVoxels == o.m_nVoxels && m_dMin == o.m_dMin && m_dMax == o.m_dMax &&
            m_dMean == o.m_dMean && m_dDeviation == o.m_dDeviation && m_dArea == o.m_dArea &&
            m_nOffsetX == o.m_nOffsetX && m_nOffsetY == o.m_nOffsetY;
 }

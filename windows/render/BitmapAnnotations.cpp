@@ -1,4 +1,5 @@
 #include "BitmapAnnotations.h"
+#include "SamePoint.h"
 
 #include "BurnStyle.h"
 #include "CAnnotation.h"
@@ -275,7 +276,7 @@ void BurnAngleArc(ICanvas& canvas, CPoint v, CPoint p, CPoint q, GfxColor color,
                     Trunc(v.y - rad * std::sin(t1 * kRadian) + 0.5));
     const CPoint e2(Trunc(v.x + rad * std::cos(t2 * kRadian) + 0.5),
                     Trunc(v.y - rad * std::sin(t2 * kRadian) + 0.5));
-    if (rad <= 6 || e1 == e2) return;
+    if (rad <= 6 || SamePoint(e1, e2)) return;
     // Clockwise degrees with y down, as box arcs count them; the arc spans the inner angle.
     const double g1 = 360 - (t1 < 0 ? t1 + 360 : t1), g2 = 360 - (t2 < 0 ? t2 + 360 : t2);
     auto within = [](double a, double from, double to, bool closed)

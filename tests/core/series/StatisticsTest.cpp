@@ -216,7 +216,9 @@ TEST(SeriesStatistics, RoiOnNonSquarePixelsMeasuresTheStoredValuesAsNumpyDoes)
             // selection's whole shown pixels.
             double horizontal = 0, vertical = 0;
             if (series.GetFrame(0ul)->GetOrigSpacing(horizontal, vertical))
+            {
                 EXPECT_NEAR(roi->GetROIArea(), double(count) * horizontal * vertical / 100.0, 1e-9);
+            }
         }
         // The whole stored image: its columns times its rows times the spacing.
         double horizontal = 0, vertical = 0;
