@@ -22,12 +22,12 @@ long Check(bool on)
 
 MenuItemValidation Enabled(bool enabled)
 {
-    return {enabled, std::nullopt};
+    return {enabled, std::nullopt, {}};
 }
 
 MenuItemValidation EnabledWithCheck(bool enabled, bool on)
 {
-    return {enabled, Check(on)};
+    return {enabled, Check(on), {}};
 }
 
 bool SelectionTool(int tool)

@@ -45,7 +45,10 @@ TEST(HtmlExport, PageEqualsItsGoldenAndReadsAsATablePerElement)
     const QByteArray page = FileBytes(dir.filePath(QStringLiteral("page.html")));
     const QString goldenPath = QStringLiteral(QM_SOURCE_DIR "/tests/mac/framework/golden/page.html");
     // QM_UPDATE_GOLDEN=1 writes the page as the new golden file, to be read over before it is kept.
-    if (qEnvironmentVariableIsSet("QM_UPDATE_GOLDEN")) ASSERT_TRUE(WriteFileBytes(goldenPath, page));
+    if (qEnvironmentVariableIsSet("QM_UPDATE_GOLDEN"))
+    {
+        ASSERT_TRUE(WriteFileBytes(goldenPath, page));
+    }
     const QByteArray golden = FileBytes(goldenPath);
     EXPECT_EQ(page.toStdString(), golden.toStdString());
 

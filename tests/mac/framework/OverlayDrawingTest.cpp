@@ -256,7 +256,10 @@ TEST(OverlayDrawing, TextsOfASmallPictureStayReadableAndApart)
             boxes.push_back(box);
         }
         // The patient's line stays where anything fits.
-        if (size >= 128) EXPECT_GT(drawn, 0);
+        if (size >= 128)
+        {
+            EXPECT_GT(drawn, 0);
+        }
     }
 }
 

@@ -196,8 +196,10 @@ TEST_F(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishCom
             }
         }
         if (language.keyLetters)
+        {
             for (size_t i = 0; i < english.size(); ++i)
                 EXPECT_EQ(Mnemonic(shown[i]), Mnemonic(english[i])) << language.code;
+        }
         ExpectDistinctMnemonics(menu(), language.code);
         // The caption goes through the lookup, which may take it from an earlier row's plain variant.
         const std::u16string caption = OptionsCaption(app, driver);
@@ -579,7 +581,7 @@ void ExpectMarkEndsTheReading(const QFont& font, QString text, const std::string
         shown += text[i];
     }
     shown = shown.trimmed();
-    for (const QString mark : {QStringLiteral("..."), QStringLiteral(":")})
+    for (const QString& mark : {QStringLiteral("..."), QStringLiteral(":")})
     {
         if (!shown.startsWith(mark) && !shown.endsWith(mark)) continue;
         EXPECT_TRUE(shown.endsWith(mark)) << where << ": " << shown.toStdString();

@@ -970,7 +970,10 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
         {
             ASSERT_EQ(app.getDocument()->getSeriesCount(), 1u);
             DICOMSeries* series = app.getDocument()->getSeries(uint64_t(0));
-            if (command == Command::OpenFile) EXPECT_EQ(returned, series);
+            if (command == Command::OpenFile)
+            {
+                EXPECT_EQ(returned, series);
+            }
             EXPECT_EQ(series->getFrameCount(), 2u);
             EXPECT_EQ(series->getDICOMSeries()->GetImage(0)->GetWidth(), 40);
             EXPECT_NE(series->getThumbnail(), nullptr);

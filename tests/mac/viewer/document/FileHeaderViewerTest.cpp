@@ -241,8 +241,12 @@ TEST(FileHeaderViewerTest, ALongUIDIsShownWholeWhereTheWindowHasRoomAndTheOtherC
                     // Short of room the UID still gets all the width the titles of the others leave.
                     EXPECT_GE(cell.width(), room - others - 1) << name;
                 if (c.room)
+                {
                     for (int i = 0; i < 5; ++i)
-                        EXPECT_GE(table->columnWidth(i), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(i)) << name << " column " << i;
+                        EXPECT_GE(table->columnWidth(i),
+                                  static_cast<QAbstractItemView*>(table)->sizeHintForColumn(i))
+                            << name << " column " << i;
+                }
             }
             viewer.window()->close();
         });
