@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,7 +41,8 @@ const std::string& Folder()
             "ds.is_little_endian = True; ds.is_implicit_VR = False\n"
             "ds.save_as(sys.argv[1] + '/US', write_like_original=False)\n";
         const std::string command = "/usr/bin/python3 -c \"" + script + "\" " + d;
-        if (!std::filesystem::exists(d + "/US")) std::system(command.c_str());
+        if (!std::filesystem::exists(d + "/US") && std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "the benchmark's input could not be made in %s\n", d.c_str());
         return d;
     }();
     return dir;
