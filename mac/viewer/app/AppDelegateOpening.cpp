@@ -795,8 +795,11 @@ void AppDelegate::openDICOMDIRTimer()
                 }
                 // A series whose first file read but gives no image (its pixel data unusable) says the
                 // core's reason, as a file opened alone does, rather than showing a bare placeholder.
+                // Reports and documents hold no pixel data, and have nothing to tell.
                 CDicomFile* first = core->GetDicomFile(0ul);
-                if (!first || first->GetImage(0) || !told.insert(series->getSeriesID()).second) continue;
+                if (!first || (!first->GetTag(0x7FE0, 0x0010) && !first->GetPixelDataLocation().found) ||
+                    first->GetImage(0) || !told.insert(series->getSeriesID()).second)
+                    continue;
                 CStringA problem = first->GetDecodeProblem();
                 if (problem.IsEmpty()) problem = first->UnsupportedPixelFeature();
                 if (!problem.IsEmpty())

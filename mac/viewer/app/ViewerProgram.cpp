@@ -239,9 +239,10 @@ int RunViewerProgram(int argc, char** argv, const QString& name)
                                    OpenProblems::add(path, OpenProblems::whyUnreadable(path));
                                delegate.openCommandLineFiles(paths);
                                delegate.openCommandLineDICOMDIRs(paths);
+                               // What opened is reported before the scope's message waits for its OK.
+                               if (!report.isEmpty()) WriteOpenedSeries(delegate, report);
                            }
                            launched = true;
-                           if (!report.isEmpty()) WriteOpenedSeries(delegate, report);
                        });
 #ifndef OSTRANE
     // Files of later starts open in the windows of this one, which comes to the front.

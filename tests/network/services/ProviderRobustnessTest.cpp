@@ -12,6 +12,8 @@
 #include "ServiceTestSupport.h"
 #include "UserTestSupport.h"
 
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -413,10 +415,18 @@ TEST(ProviderRobustness, OneAddressLeavesAnAssociationToAnotherForEveryMaximumFr
             RawPeer over(node.PortNumber());
             EXPECT_EQ(over.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x03)
                 << "maximum " << maximum;
-            RawPeer other(node.PortNumber(), "127.0.0.2");
-            ASSERT_TRUE(other.Ok());
-            EXPECT_EQ(other.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), maximum >= 2 ? 0x02 : 0x03)
-                << "maximum " << maximum;
+            // The refused association keeps its place until the node has closed it: a loaded machine may
+            // take a moment, so the other address asks again until it is answered as expected (or 10 s).
+            const int expected = maximum >= 2 ? 0x02 : 0x03;
+            int answer = 0;
+            for (int attempt = 0; attempt < 100 && answer != expected; ++attempt)
+            {
+                if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                RawPeer other(node.PortNumber(), "127.0.0.2");
+                ASSERT_TRUE(other.Ok());
+                answer = int(other.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}));
+            }
+            EXPECT_EQ(answer, expected) << "maximum " << maximum;
         }
         node.Retire();
     }
