@@ -37,7 +37,8 @@ CString Text(const char16_t* key)
 // own palette gives its colours.
 const tagINVRGBQUAD* DisplayMapOf(const MCImage& image)
 {
-    return image.GetPalette() > 0 && !image.IsPaletteColor() ? GetDisplayColourMap(image.GetPalette()) : nullptr;
+    return image.GetPalette() > 0 && !image.IsPaletteColor() ? GetDisplayColourMap(image.GetPalette())
+                                                             : nullptr;
 }
 
 int HelpContext(UINT nID)

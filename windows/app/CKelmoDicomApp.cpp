@@ -358,8 +358,9 @@ BOOL CKelmoDicomApp::OpenZipFile(const CString& strPath)
         // The core's reader refuses the whole archive when an entry would leave the folder, is a link or
         // a device, or is encrypted, and bounds what it writes in all and for each entry by the archive's
         // size and the "Zip Unpack Limit MB" setting.
-        const ZipUnpackLimits limits = ZipUnpackLimits::WithMegabytesAndEntries(
-            GetProfileInt(kSettings, u"Zip Unpack Limit MB", 0), GetProfileInt(kSettings, u"Zip Entry Limit", 0));
+        const ZipUnpackLimits limits =
+            ZipUnpackLimits::WithMegabytesAndEntries(GetProfileInt(kSettings, u"Zip Unpack Limit MB", 0),
+                                                     GetProfileInt(kSettings, u"Zip Entry Limit", 0));
         report = UnpackZip(QFile::encodeName(ToQString(strPath)).toStdString(),
                            QFile::encodeName(pFolder->path()).toStdString(), limits);
     }
@@ -431,7 +432,8 @@ BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
     CStringA path = Narrow(strPath);
     // A picture the series refuses is tried as DICOM, here.
     if (!(load.pImage && pSeries->CreateFromImage(load.pImage.get(), path)) &&
-        !(load.pImage ? pSeries->OpenFile(path) : pSeries->OpenReadFile(load.pFile.release(), path, load.strProblem)))
+        !(load.pImage ? pSeries->OpenFile(path)
+                      : pSeries->OpenReadFile(load.pFile.release(), path, load.strProblem)))
     {
         CString text = CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath;
         // A DICOM file whose frames the decoders cannot make says which feature is missing.
@@ -487,7 +489,8 @@ BOOL CKelmoDicomApp::OpenDicomDir(const CString& strPath)
         const auto read = [&]
         {
             CDicomDir* dir = pDir.get();
-            SeriesLoadThread load([dir, folder, name, &bRead] { bRead = dir->CreateFromDICOMDIR(folder, name); });
+            SeriesLoadThread load([dir, folder, name, &bRead]
+                                  { bRead = dir->CreateFromDICOMDIR(folder, name); });
             return RunReadOnWorker(load);
         };
         if (!read()) return FALSE;
@@ -579,14 +582,16 @@ CString CKelmoDicomApp::WhySeriesUnread(CDicomDirSeries* pRecord)
     const CStringA folder = pRecord->GetPath();
     unsigned long nMissing = 0;
     for (unsigned long i = 0; i < nFiles; ++i)
-        if (!QFileInfo::exists(QFile::decodeName(CDicomSeries::GetRecordFilePath(pRecord, folder, i).GetString())))
+        if (!QFileInfo::exists(
+                QFile::decodeName(CDicomSeries::GetRecordFilePath(pRecord, folder, i).GetString())))
             ++nMissing;
     QString why;
     if (nMissing == nFiles)
         why = nFiles == 1 ? ToQString(CString(CLocale::LoadText(u"its file is missing")))
                           : ToQString(CString(CLocale::LoadText(u"its %1 files are missing"))).arg(nFiles);
     else if (nMissing)
-        why = ToQString(CString(CLocale::LoadText(u"%1 of its %2 files are missing, and the others could not be read")))
+        why = ToQString(CString(CLocale::LoadText(
+                            u"%1 of its %2 files are missing, and the others could not be read")))
                   .arg(nMissing)
                   .arg(nFiles);
     else
@@ -686,8 +691,8 @@ void CKelmoDicomApp::OnOpenStudy()
         // nothing.
         const SeriesPerFileSwitches switches;
         SeriesLoadThread load(
-            [file = pFile.get(), dir = pDir.get(), path = Narrow(dlg.GetPathName()), folder = Narrow(strFolder),
-             &bRead]
+            [file = pFile.get(), dir = pDir.get(), path = Narrow(dlg.GetPathName()),
+             folder = Narrow(strFolder), &bRead]
             {
                 bRead = file->ReadFile(path, false) && file->GetFileType() == CDicomHeader::FILETYPE_DICOMDIR;
                 if (bRead) dir->CreateFromDICOMDIR(folder, file);

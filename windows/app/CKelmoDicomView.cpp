@@ -27,9 +27,8 @@ CKelmoDicomView::~CKelmoDicomView()
         if (m_pDoc && m_pDoc->GetActiveView() == m_p3DView.get()) m_pDoc->SetActiveView(nullptr);
         m_p3DView.reset();
     }
-    for (CDicomImageView* pView :
-         {m_pImageView.get(), static_cast<CDicomImageView*>(m_pSeriesView.get()),
-          static_cast<CDicomImageView*>(m_pMPRView.get())})
+    for (CDicomImageView* pView : {m_pImageView.get(), static_cast<CDicomImageView*>(m_pSeriesView.get()),
+                                   static_cast<CDicomImageView*>(m_pMPRView.get())})
     {
         if (!pView) continue;
         if (m_pFrame && m_pFrame->GetActiveView() == pView) m_pFrame->SetActiveView(nullptr, FALSE);

@@ -65,15 +65,29 @@ constexpr const char* kToolBarButtonId = "qm_button";
 // The toolbar picture of a command; null for one without.
 const char* ToolBarPicture(UINT nID)
 {
-    static constexpr std::pair<UINT, const char*> pictures[] = {
-        {ID_FILE_OPEN, "open-file"},       {32802, "pan-hand"},         {32803, "level-window"},
-        {33608, "frame-browser"},          {32804, "zoom-in-out"},      {32805, "zoom-window"},
-        {32806, "dynamic-zoom"},           {32835, "roi"},              {33599, "rect-roi"},
-        {32828, "color-probe"},            {32819, "text"},             {32820, "arrow"},
-        {32817, "distance"},               {32818, "angle-vertex-first"}, {33734, "angle-vertex-second"},
-        {33735, "cobb-angle"},             {33573, "polyline"},         {32821, "eraser"},
-        {32822, "move-annotation"},        {ID_FIRST_FRAME, "first-frame"}, {ID_PREVIOUS_FRAME, "previous-frame"},
-        {ID_NEXT_FRAME, "next-frame"},     {ID_LAST_FRAME, "last-frame"}};
+    static constexpr std::pair<UINT, const char*> pictures[] = {{ID_FILE_OPEN, "open-file"},
+                                                                {32802, "pan-hand"},
+                                                                {32803, "level-window"},
+                                                                {33608, "frame-browser"},
+                                                                {32804, "zoom-in-out"},
+                                                                {32805, "zoom-window"},
+                                                                {32806, "dynamic-zoom"},
+                                                                {32835, "roi"},
+                                                                {33599, "rect-roi"},
+                                                                {32828, "color-probe"},
+                                                                {32819, "text"},
+                                                                {32820, "arrow"},
+                                                                {32817, "distance"},
+                                                                {32818, "angle-vertex-first"},
+                                                                {33734, "angle-vertex-second"},
+                                                                {33735, "cobb-angle"},
+                                                                {33573, "polyline"},
+                                                                {32821, "eraser"},
+                                                                {32822, "move-annotation"},
+                                                                {ID_FIRST_FRAME, "first-frame"},
+                                                                {ID_PREVIOUS_FRAME, "previous-frame"},
+                                                                {ID_NEXT_FRAME, "next-frame"},
+                                                                {ID_LAST_FRAME, "last-frame"}};
     for (const auto& [id, name] : pictures)
         if (id == nID) return name;
     return nullptr;
@@ -152,8 +166,9 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
                        });
     MapCommand(ID_FILE_INFORMATION, [this] { OnFileInformation(); });
     // The range switches: on, annotations and zooms reach every frame of the series' frame range.
-    for (const auto& [nID, pSwitch] : {std::pair{ID_APPLY_ANNOTATIONS_TO_RANGE, &CDicomDoc::m_bApplyAnnotationsToRange},
-                                       std::pair{ID_APPLY_ZOOM_TO_RANGE, &CDicomDoc::m_bApplyZoomToRange}})
+    for (const auto& [nID, pSwitch] :
+         {std::pair{ID_APPLY_ANNOTATIONS_TO_RANGE, &CDicomDoc::m_bApplyAnnotationsToRange},
+          std::pair{ID_APPLY_ZOOM_TO_RANGE, &CDicomDoc::m_bApplyZoomToRange}})
     {
         const auto member = pSwitch;
         MapCommand(nID,
@@ -374,7 +389,8 @@ void CMainFrame::LoadMenus()
     {
         // The angle drop-down runs the angle tool it shows.
         const UINT nCommand = nID == ID_ANGLE_TOOLS ? m_nAngleCommand : nID;
-        tools.emplace_back(nCommand, nID == 0 ? CString() : StripMenuText(FindMenuText(*GetMenu(), nCommand)));
+        tools.emplace_back(nCommand,
+                           nID == 0 ? CString() : StripMenuText(FindMenuText(*GetMenu(), nCommand)));
     }
     SetToolBarButtons(tools, kToolsBar);
     for (const int nBar : {kToolsBar, kStandardBar})
@@ -429,7 +445,8 @@ void CMainFrame::OnLanguageChanged()
 {
     if (m_pTabView) m_pTabView->TranslateTabs();
     if (QMainWindow* w = GetMainWindow())
-        for (const auto& [name, key] : {std::pair{"SeriesPane", u"Series"}, std::pair{"DicomDirPane", u"DICOMDIR"}})
+        for (const auto& [name, key] :
+             {std::pair{"SeriesPane", u"Series"}, std::pair{"DicomDirPane", u"DICOMDIR"}})
             if (auto* pDock = w->findChild<QDockWidget*>(QLatin1String(name)))
                 pDock->setWindowTitle(ToQString(Text(key)));
     // The tool windows take their texts from their templates when made: they are made again.
@@ -439,8 +456,9 @@ void CMainFrame::OnLanguageChanged()
         UINT nTemplate;
         CWnd* pParent;
     };
-    for (const ToolWindow& t : {ToolWindow{m_dlgLevelWindow, 1040, this}, ToolWindow{m_dlg3DBrightness, 1044, nullptr},
-                                ToolWindow{m_dlg3DCamera, 1054, nullptr}})
+    for (const ToolWindow& t :
+         {ToolWindow{m_dlgLevelWindow, 1040, this}, ToolWindow{m_dlg3DBrightness, 1044, nullptr},
+          ToolWindow{m_dlg3DCamera, 1054, nullptr}})
     {
         QWidget* pOld = t.dialog.GetWidget();
         if (!pOld) continue;
@@ -572,9 +590,9 @@ void CMainFrame::CreateFrameSelector()
     m_pRangeToLabel = new QLabel(pSelector);
     m_pRangeToBox = new QSpinBox(pSelector);
     m_pRangeReset = new QPushButton(pSelector);
-    for (QWidget* p : std::initializer_list<QWidget*>{m_pSelectorTitle, m_pActiveFrameLabel, m_pActiveFrameBox,
-                                                      m_pRangeFromLabel, m_pRangeFromBox, m_pRangeToLabel,
-                                                      m_pRangeToBox, m_pRangeReset})
+    for (QWidget* p : std::initializer_list<QWidget*>{m_pSelectorTitle, m_pActiveFrameLabel,
+                                                      m_pActiveFrameBox, m_pRangeFromLabel, m_pRangeFromBox,
+                                                      m_pRangeToLabel, m_pRangeToBox, m_pRangeReset})
         pLayout->addWidget(p);
     // The boxes keep the keyboard out of the way of the views' keys unless clicked.
     for (QSpinBox* p : {m_pActiveFrameBox, m_pRangeFromBox, m_pRangeToBox})
@@ -632,7 +650,8 @@ void CMainFrame::UpdateFrameSelector()
     const QSignalBlocker b1(m_pActiveFrameBox), b2(m_pRangeFromBox), b3(m_pRangeToBox);
     const int nFrom = nCount ? static_cast<int>(pSeries->GetFrameRangeFrom()) + 1 : 0;
     const int nTo = nCount ? static_cast<int>(std::min<unsigned long>(pSeries->GetFrameRangeTo(),
-                                                                      pSeries->GetFrameCount() - 1)) + 1
+                                                                      pSeries->GetFrameCount() - 1)) +
+                                 1
                            : 0;
     m_pActiveFrameBox->setRange(nCount ? 1 : 0, nCount);
     m_pActiveFrameBox->setValue(nCount ? pSeries->GetActiveFrame() + 1 : 0);
@@ -642,8 +661,8 @@ void CMainFrame::UpdateFrameSelector()
     m_pRangeToBox->setRange(nFrom, nCount);
     m_pRangeToBox->setValue(nTo);
     const bool bFrames = nCount > 1;
-    for (QWidget* p : std::initializer_list<QWidget*>{m_pActiveFrameBox, m_pRangeFromBox, m_pRangeToBox,
-                                                      m_pRangeReset})
+    for (QWidget* p :
+         std::initializer_list<QWidget*>{m_pActiveFrameBox, m_pRangeFromBox, m_pRangeToBox, m_pRangeReset})
         p->setEnabled(bFrames);
 }
 
@@ -657,11 +676,11 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnFileOpen()
 {
-    MCFileDialog dlg(
-        TRUE, nullptr, nullptr, 0,
-        // A disc's files have no extension (IM000001); its DICOMDIR opens the whole disc.
-        u"DICOM Files|*.dcm;*.dicom;*.;DICOMDIR|DICOMDIR|DICOMDIR|Zip Files (*.zip)|*.zip|All Files (*.*)|*||",
-        this);
+    MCFileDialog dlg(TRUE, nullptr, nullptr, 0,
+                     // A disc's files have no extension (IM000001); its DICOMDIR opens the whole disc.
+                     u"DICOM Files|*.dcm;*.dicom;*.;DICOMDIR|DICOMDIR|DICOMDIR|Zip Files (*.zip)|*.zip|All "
+                     u"Files (*.*)|*||",
+                     this);
     dlg.m_fnReadFile = &COpenFilePreview::Read;
     dlg.m_strPreviewText = Text(u"Preview");
     dlg.m_strInitialFolder = AfxGetApp()->GetProfileString(u"Settings", u"Open File Path", u"");

@@ -55,8 +55,8 @@ class ThumbnailList : public QListWidget
             const auto* pKey = static_cast<QKeyEvent*>(pEvent);
             const int key = pKey->key();
             if ((pKey->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-                (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
-                 key == Qt::Key_Up || key == Qt::Key_Down))
+                (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp ||
+                 key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down))
             {
                 pEvent->accept();
                 return true;

@@ -91,7 +91,8 @@ constexpr std::pair<UINT, const char16_t*> kCommandStrings[] = {
     {33158, u"Reduce the model size to increase the speed\nDownscale The Model"},
     {33137, u"Use shades to increase the model fidelity\nUse Shades"},
     {33126, u"Use volume filtering to reduce the rendering artifacts\nEnable Volume Filtering"},
-    {33611, u"Enable the moiré reduction to increase the quality of the model rendering\nEnable Moiré Reduction"},
+    {33611,
+     u"Enable the moiré reduction to increase the quality of the model rendering\nEnable Moiré Reduction"},
     {33160, u"Use the same camera position for all the three models\nSynchronize Model Position"},
     {33130, u"Shows or hides the Transfer Function pane\nToggle Transfer Function Pane"},
     {33176, u"Adjust the model's brightness\nBrightness"},
@@ -146,8 +147,10 @@ constexpr std::pair<UINT, const char16_t*> kCommandStrings[] = {
 CString LoadCommandString(UINT nID)
 {
     // The numbered presets and the languages share one string each.
-    if (nID >= ID_WINDOW_PRESET_FIRST && nID <= ID_WINDOW_PRESET_LAST) return CString(u"Display the image with this level-window preset\nLevel-Window Preset");
-    if (nID >= ID_LANGUAGE_FIRST && nID <= ID_LANGUAGE_LAST) return CString(u"Show the menus and windows in this language\nLanguage");
+    if (nID >= ID_WINDOW_PRESET_FIRST && nID <= ID_WINDOW_PRESET_LAST)
+        return CString(u"Display the image with this level-window preset\nLevel-Window Preset");
+    if (nID >= ID_LANGUAGE_FIRST && nID <= ID_LANGUAGE_LAST)
+        return CString(u"Show the menus and windows in this language\nLanguage");
     for (const auto& [id, text] : kCommandStrings)
         if (id == nID) return CString(text);
     return CString();

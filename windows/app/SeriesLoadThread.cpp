@@ -48,7 +48,8 @@ SeriesLoadThread::SeriesLoadThread(CDicomDir* dir, CDicomDirSeries* record, CDic
 }
 
 SeriesLoadThread::SeriesLoadThread(const CString& filePath)
-    : pDir(nullptr), pRecord(nullptr), pSeries(nullptr), nPosition(-1), bSingleFile(true), strFilePath(filePath)
+    : pDir(nullptr), pRecord(nullptr), pSeries(nullptr), nPosition(-1), bSingleFile(true),
+      strFilePath(filePath)
 {
 }
 

@@ -64,8 +64,8 @@ struct SeriesLoadThread
     std::unique_ptr<MCImage> pImage;
     std::unique_ptr<CDicomFile> pFile;
     CStringA strProblem;
-    // Called on the worker before a single file or a directory is read, with its keep-going flag (tests hold the read
-    // there until they let it go or the load is stopped); empty in the program.
+    // Called on the worker before a single file or a directory is read, with its keep-going flag (tests hold
+    // the read there until they let it go or the load is stopped); empty in the program.
     static std::function<void(const std::atomic<bool>& keepGoing)> s_fnBeforeFileRead;
     // Called on the worker after that read, with what it read (tests look at a read cut short); empty in
     // the program.

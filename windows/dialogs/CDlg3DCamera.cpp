@@ -62,8 +62,8 @@ void CDlg3DCamera::Exchange(bool bRead)
         CButton& control;
         int& value;
     };
-    for (Box b : {Box{m_checkIsosurface, m_bApplyIsosurface}, Box{m_checkTransferFunction, m_bApplyTransferFunction},
-                  Box{m_checkMIP, m_bApplyMIP}})
+    for (Box b : {Box{m_checkIsosurface, m_bApplyIsosurface},
+                  Box{m_checkTransferFunction, m_bApplyTransferFunction}, Box{m_checkMIP, m_bApplyMIP}})
     {
         if (bRead)
             b.value = b.control.GetCheck();
@@ -134,7 +134,8 @@ void CDlg3DCamera::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
         return;
     }
     if (m_bApplyIsosurface) m_p3DView->SetModelCamera(C3DViewBase::kModelIsosurface, value, fValue);
-    if (m_bApplyTransferFunction) m_p3DView->SetModelCamera(C3DViewBase::kModelTransferFunction, value, fValue);
+    if (m_bApplyTransferFunction)
+        m_p3DView->SetModelCamera(C3DViewBase::kModelTransferFunction, value, fValue);
     if (m_bApplyMIP) m_p3DView->SetModelCamera(C3DViewBase::kModelMIP, value, fValue);
     MCDialogEx::OnHScroll(nSBCode, nPos, pScrollBar);
 }

@@ -76,8 +76,8 @@ int ScreenPixelsPerInch()
 }
 
 CDlgAddAnnotation::CDlgAddAnnotation(CDicomDoc* pDoc, CDicomSeries* pSeries, int nFontSize)
-    : MCDialogEx(kTemplate, nullptr, true), m_annotation(_MANNOTATION::TEXT), m_pDoc(pDoc), m_pSeries(pSeries),
-      m_strTitle(u"Add Annotation")
+    : MCDialogEx(kTemplate, nullptr, true), m_annotation(_MANNOTATION::TEXT), m_pDoc(pDoc),
+      m_pSeries(pSeries), m_strTitle(u"Add Annotation")
 {
     m_annotation.SetFontSize(nFontSize);
     // The user's annotation font and colour, as the front end hands them to the core.
@@ -158,12 +158,23 @@ BOOL CDlgAddAnnotation::OnCommand(WPARAM wParam, LPARAM lParam)
     {
         switch (LOWORD(wParam))
         {
-        case kFont: OnFont(); return TRUE;
-        case kFromHeader: OnFromHeader(); return TRUE;
-        case kColor: OnColor(); return TRUE;
-        case kApplyToRange: OnApplyToRange(); return TRUE;
-        case kHelp: OnHelp(); return TRUE;
-        default: break;
+        case kFont:
+            OnFont();
+            return TRUE;
+        case kFromHeader:
+            OnFromHeader();
+            return TRUE;
+        case kColor:
+            OnColor();
+            return TRUE;
+        case kApplyToRange:
+            OnApplyToRange();
+            return TRUE;
+        case kHelp:
+            OnHelp();
+            return TRUE;
+        default:
+            break;
         }
     }
     return MCDialogEx::OnCommand(wParam, lParam);
@@ -247,9 +258,10 @@ void CDlgAddAnnotation::OnOK()
     if (!EncodeText(m_strText, encoded))
     {
         // Ending with OK here would keep the old text while the user believes the new one was taken.
-        MessageBox(DialogText::Load(CString(u"The text contains characters that the file's character set cannot "
-                                            u"hold. Please change the text.")),
-                   nullptr, MB_OK | MB_ICONWARNING);
+        MessageBox(
+            DialogText::Load(CString(u"The text contains characters that the file's character set cannot "
+                                     u"hold. Please change the text.")),
+            nullptr, MB_OK | MB_ICONWARNING);
         FocusText(true);
         return;
     }

@@ -51,7 +51,8 @@ class CDlgAddAnnotation : public MCDialogEx
     CString m_strTitle;
     // The element picker of "From Header...": in, the element to preselect (-1 none); out, the picked
     // element and its value text; true on OK. Without one the button does nothing.
-    std::function<bool(CDicomSeries* pSeries, UINT nHelpContext, int& nGroup, int& nElement, CString& strValue)>
+    std::function<bool(CDicomSeries* pSeries, UINT nHelpContext, int& nGroup, int& nElement,
+                       CString& strValue)>
         m_fnPickFromHeader;
 
     CEdit m_editText;

@@ -101,7 +101,8 @@ BOOL CDlgAnnotationFontSetup::OnInitDialog()
     return TRUE;
 }
 
-void CDlgAnnotationFontSetup::ShowSample(const CUserFont& font, CFont& sample, MCEditDisabled& box, CString& text)
+void CDlgAnnotationFontSetup::ShowSample(const CUserFont& font, CFont& sample, MCEditDisabled& box,
+                                         CString& text)
 {
     sample.DeleteObject();
     sample.CreateFont(-MulDiv(10, PixelsPerInch(), 72), 0, 0, 0, font.nWeight, BYTE(font.nItalic),

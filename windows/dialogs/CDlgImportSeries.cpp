@@ -31,10 +31,8 @@ BOOL CDlgImportSeries::OnInitDialog()
     MCDialogEx::OnInitDialog();
     InitSeriesList();
     FillSeriesList();
-    if (CWnd* p = GetDlgItem(IDOK))
-        p->EnableWindow(FALSE);
-    if (CWnd* p = GetDlgItem(kPreview))
-        p->EnableWindow(FALSE);
+    if (CWnd* p = GetDlgItem(IDOK)) p->EnableWindow(FALSE);
+    if (CWnd* p = GetDlgItem(kPreview)) p->EnableWindow(FALSE);
     return TRUE;
 }
 
@@ -53,8 +51,7 @@ void CDlgImportSeries::InitSeriesList()
 void CDlgImportSeries::FillSeriesList()
 {
     m_listSeries.DeleteAllItems();
-    if (!m_pDoc)
-        return;
+    if (!m_pDoc) return;
     for (int i = 0; i < m_pDoc->GetSeriesCount(); ++i)
     {
         m_listSeries.InsertItem(i, CString::FromUtf8(std::to_string(i + 1)));
@@ -84,10 +81,8 @@ void CDlgImportSeries::OnItemChangedList(NMHDR*, LRESULT* pResult)
     CDicomSeries* pSeries = m_pDoc && s >= 0 ? m_pDoc->GetSeries(s) : nullptr;
     const bool bDicom = pSeries && IsDicom(*pSeries);
     m_nSelected = bDicom ? s : -1;
-    if (pOpen)
-        pOpen->EnableWindow(bDicom);
-    if (pPreview)
-        pPreview->EnableWindow(bDicom);
+    if (pOpen) pOpen->EnableWindow(bDicom);
+    if (pPreview) pPreview->EnableWindow(bDicom);
     *pResult = 0;
 }
 

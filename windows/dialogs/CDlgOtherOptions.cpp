@@ -88,8 +88,9 @@ void CDlgOtherOptions::OnOK()
         app->WriteProfileInt(kSettings, kSeriesPerMG, m_bSeriesPerMGFile ? 1 : 0);
     }
     if ((m_bSeriesFirst != 0) != (m_bSeriesFirstAtStart != 0))
-        MessageBox(DialogText::Load(CString(u"You must restart the application for the changes to take effect.")),
-                   nullptr, MB_OK | MB_ICONINFORMATION);
+        MessageBox(
+            DialogText::Load(CString(u"You must restart the application for the changes to take effect.")),
+            nullptr, MB_OK | MB_ICONINFORMATION);
     EndDialog(IDOK);
 }
 

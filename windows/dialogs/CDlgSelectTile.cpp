@@ -29,8 +29,7 @@ BOOL CDlgSelectTile::OnCommand(WPARAM wParam, LPARAM lParam)
     if (LOWORD(wParam) == 5004 && HIWORD(wParam) == CBN_SELCHANGE)
     {
         UpdateData(TRUE);
-        if (m_pView)
-            m_pView->SetTargetTile(m_nTile);
+        if (m_pView) m_pView->SetTargetTile(m_nTile);
         return TRUE;
     }
     return MCDialogEx::OnCommand(wParam, lParam);

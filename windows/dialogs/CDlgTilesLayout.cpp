@@ -58,31 +58,32 @@ void ExchangeLayout(CDialog& dialog, CDataExchange* pDX, int& nLayout)
         {
             pGroup = b->group();
             // An exclusive group keeps one button down; "none" needs the group released for a moment.
-            if (pGroup)
-                pGroup->setExclusive(false);
+            if (pGroup) pGroup->setExclusive(false);
             b->setChecked(i == nLayout);
-            if (pGroup)
-                pGroup->setExclusive(true);
+            if (pGroup) pGroup->setExclusive(true);
         }
 }
 } // namespace
 
 CDlgTilesLayout::CDlgTilesLayout(CDicomDocView* pView) : MCDialogEx(1008, nullptr, true), m_pView(pView)
 {
-    MapNotify(kRowsSpin, UDN_DELTAPOS, [this](NMHDR* pNMHDR, LRESULT* pResult) {
-        OnSpin(m_nUserRows, reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta);
-        *pResult = 0;
-    });
-    MapNotify(kColumnsSpin, UDN_DELTAPOS, [this](NMHDR* pNMHDR, LRESULT* pResult) {
-        OnSpin(m_nUserColumns, reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta);
-        *pResult = 0;
-    });
+    MapNotify(kRowsSpin, UDN_DELTAPOS,
+              [this](NMHDR* pNMHDR, LRESULT* pResult)
+              {
+                  OnSpin(m_nUserRows, reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta);
+                  *pResult = 0;
+              });
+    MapNotify(kColumnsSpin, UDN_DELTAPOS,
+              [this](NMHDR* pNMHDR, LRESULT* pResult)
+              {
+                  OnSpin(m_nUserColumns, reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta);
+                  *pResult = 0;
+              });
 }
 
 void CDlgTilesLayout::GetGrid(int nIndex, int& nRows, int& nColumns)
 {
-    if (nIndex < 0 || nIndex > 15)
-        return;
+    if (nIndex < 0 || nIndex > 15) return;
     nRows = kGrids[nIndex][0];
     nColumns = kGrids[nIndex][1];
 }
@@ -96,17 +97,14 @@ CString CDlgTilesLayout::GetToolTipText(int nID)
         text.Format(u"%dx%d", kGrids[i][0], kGrids[i][1]);
         return text;
     }
-    if (nID == kRowsBox || nID == kRowsSpin)
-        return CString(u"Rows");
-    if (nID == kColumnsBox || nID == kColumnsSpin)
-        return CString(u"Columns");
+    if (nID == kRowsBox || nID == kRowsSpin) return CString(u"Rows");
+    if (nID == kColumnsBox || nID == kColumnsSpin) return CString(u"Columns");
     return CString();
 }
 
 const char16_t* CDlgTilesLayout::GetSection(const CDicomDocView* pView)
 {
-    if (!pView)
-        return nullptr;
+    if (!pView) return nullptr;
     switch (pView->GetViewKind())
     {
     case CDicomDocView::Kind::Series:
@@ -131,8 +129,7 @@ void CDlgTilesLayout::ReadStored()
     const bool bSeries = m_pView->GetViewKind() == CDicomDocView::Kind::Series;
     const char16_t* section = GetSection(m_pView);
     CWinApp* pApp = AfxGetApp();
-    if (!pApp || !section)
-        return;
+    if (!pApp || !section) return;
     m_bUserDefined = pApp->GetProfileInt(section, u"User Defined", 0) != 0;
     m_nLayout = static_cast<int>(pApp->GetProfileInt(section, u"Layout", bSeries ? 1 : 0));
     m_nUserRows = static_cast<int>(pApp->GetProfileInt(section, u"User Rows", 1));
@@ -144,8 +141,7 @@ void CDlgTilesLayout::ReadStored()
     m_nUserColumns = std::clamp(m_nUserColumns, 1, 16);
     m_nRows = std::clamp(m_nRows, 1, 16);
     m_nColumns = std::clamp(m_nColumns, 1, 16);
-    if (m_nLayout < -1 || m_nLayout > 15)
-        m_nLayout = -1;
+    if (m_nLayout < -1 || m_nLayout > 15) m_nLayout = -1;
 }
 
 BOOL CDlgTilesLayout::OnInitDialog()
@@ -195,8 +191,7 @@ BOOL CDlgTilesLayout::OnInitDialog()
 
 void CDlgTilesLayout::ApplyLayout()
 {
-    if (!m_pView)
-        return;
+    if (!m_pView) return;
     if (m_bUserDefined)
         m_pView->SetTilesLayout(static_cast<unsigned>(m_nUserRows), static_cast<unsigned>(m_nUserColumns), 1);
     else

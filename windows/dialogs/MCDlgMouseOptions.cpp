@@ -20,12 +20,10 @@ void ExchangeRadios(CDataExchange* pDX, const int (&ids)[3], int& value)
     for (int i = 0; i < 3; ++i)
     {
         auto* button = qobject_cast<QAbstractButton*>(pDX->PrepareCtrl(ids[i]));
-        if (!button)
-            continue;
+        if (!button) continue;
         if (pDX->m_bSaveAndValidate)
         {
-            if (button->isChecked())
-                value = i;
+            if (button->isChecked()) value = i;
         }
         else
             button->setChecked(value == i);
@@ -40,19 +38,24 @@ template <size_t N> bool IsOneOf(int id, const int (&ids)[N])
 
 MCDlgMouseOptions::MCDlgMouseOptions(CWnd* parent) : MCDialogEx(4456, parent, true)
 {
-    MapNotify(3604, NM_RELEASEDCAPTURE, [this](NMHDR*, LRESULT* pResult) {
-        m_nSensitivity = m_sliderSensitivity.GetPos();
-        ShowSensitivity();
-        *pResult = 0;
-    });
-    MapNotify(3667, UDN_DELTAPOS, [this](NMHDR* pNMHDR, LRESULT* pResult) {
-        UpdateData(TRUE);
-        // The upper arrow's delta is negative: it raises the value.
-        m_nSensitivity = std::clamp(m_nSensitivity - reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta, 1, 100);
-        m_sliderSensitivity.SetPos(m_nSensitivity);
-        ShowSensitivity();
-        *pResult = 0;
-    });
+    MapNotify(3604, NM_RELEASEDCAPTURE,
+              [this](NMHDR*, LRESULT* pResult)
+              {
+                  m_nSensitivity = m_sliderSensitivity.GetPos();
+                  ShowSensitivity();
+                  *pResult = 0;
+              });
+    MapNotify(3667, UDN_DELTAPOS,
+              [this](NMHDR* pNMHDR, LRESULT* pResult)
+              {
+                  UpdateData(TRUE);
+                  // The upper arrow's delta is negative: it raises the value.
+                  m_nSensitivity =
+                      std::clamp(m_nSensitivity - reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta, 1, 100);
+                  m_sliderSensitivity.SetPos(m_nSensitivity);
+                  ShowSensitivity();
+                  *pResult = 0;
+              });
 }
 
 void MCDlgMouseOptions::Load(const CMouseOptions& options)
@@ -107,8 +110,8 @@ BOOL MCDlgMouseOptions::OnInitDialog()
     for (CComboBox* combo : {&m_comboMiddleTool, &m_comboRightTool})
     {
         combo->ResetContent();
-        for (const char16_t* text :
-             {u"Pan Hand", u"Level-Window", u"Zoom In/Out", u"Zoom Window", u"Dynamic Zoom", u"Frame Browser"})
+        for (const char16_t* text : {u"Pan Hand", u"Level-Window", u"Zoom In/Out", u"Zoom Window",
+                                     u"Dynamic Zoom", u"Frame Browser"})
             combo->AddString(DialogText::Load(text));
     }
     UpdateData(FALSE);
@@ -158,8 +161,7 @@ BOOL MCDlgMouseOptions::OnCommand(WPARAM wParam, LPARAM lParam)
         UpdateData(TRUE);
     else if (code == BN_CLICKED && id == 3361)
     {
-        if (CWinApp* app = AfxGetApp())
-            app->HtmlHelp(static_cast<UINT_PTR>(m_nHelpContext), HH_HELP_CONTEXT);
+        if (CWinApp* app = AfxGetApp()) app->HtmlHelp(static_cast<UINT_PTR>(m_nHelpContext), HH_HELP_CONTEXT);
     }
     else
         return MCDialogEx::OnCommand(wParam, lParam);
@@ -174,8 +176,7 @@ void MCDlgMouseOptions::OnHScroll(UINT, UINT, CWnd*)
 
 void MCDlgMouseOptions::OnOK()
 {
-    if (!UpdateData(TRUE))
-        return;
+    if (!UpdateData(TRUE)) return;
     m_nMiddleTools[m_nMainTool] = m_nMiddleTool;
     m_nRightTools[m_nMainTool] = m_nRightTool;
     m_nMiddleScrolls[m_nMainTool] = m_nMiddleScroll;

@@ -79,7 +79,8 @@ void MCListDetails::RefusePrefixBar()
                        [this, guard]()
                        {
                            if (!guard) return;
-                           MessageBox(DialogText::Load(CString(u"A prefix cannot contain the character \"|\".")),
-                                      nullptr, MB_OK | MB_ICONWARNING);
+                           MessageBox(
+                               DialogText::Load(CString(u"A prefix cannot contain the character \"|\".")),
+                               nullptr, MB_OK | MB_ICONWARNING);
                        });
 }

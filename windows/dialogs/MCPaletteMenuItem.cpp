@@ -107,7 +107,8 @@ void MCPaletteMenuItem::OnDraw(ICanvas& dc, const CRect& rect, BOOL bHighlight) 
     CRect rcText = rcWork;
     rcText.DeflateRect(5, 0);
     rcText.right = rcText.left + 3 * GetTextHeight();
-    const COLORREF text = (m_nStyle & TBBS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_MENUTEXT);
+    const COLORREF text =
+        (m_nStyle & TBBS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_MENUTEXT);
     dc.DrawText(m_strText.str(), rcText, GFX_LEFT | GFX_VCENTER | GFX_SINGLELINE, GetMenuFont(),
                 GfxColor::FromColorRef(text), std::nullopt);
 
@@ -146,14 +147,17 @@ void MCPaletteMenuItem::OnDraw(ICanvas& dc, const CRect& rect, BOOL bHighlight) 
     dc.FillRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), br);
 }
 
-QWidgetAction* MCPaletteMenuItem::InsertIntoMenu(QMenu* pMenu, QAction* pAction, const tagINVRGBQUAD* pPalette)
+QWidgetAction* MCPaletteMenuItem::InsertIntoMenu(QMenu* pMenu, QAction* pAction,
+                                                 const tagINVRGBQUAD* pPalette)
 {
     if (!pMenu || !pAction) return nullptr;
     if (pAction->property(kPaletteItem).toBool()) return qobject_cast<QWidgetAction*>(pAction);
     const UINT nID = CFrameWnd::GetActionCommand(pAction);
     // The entry shows the name alone: no shortcut text, no mnemonic marks.
     QString name = pAction->text().split(QLatin1Char('\t')).value(0);
-    name.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+    name.replace(QLatin1String("&&"), QLatin1String("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QChar(1), QLatin1Char('&'));
     auto* pItemAction = new QWidgetAction(pMenu);
     // The entry takes the command's place: the frame enables and checks it like any item of the menu.
     pItemAction->setProperty("qm_command", nID);

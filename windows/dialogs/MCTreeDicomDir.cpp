@@ -261,10 +261,11 @@ void MCTreeDicomDir::SelectSeries(const CDicomDirSeries* pRecord)
     for (HTREEITEM patient = GetChildItem(GetRootItem()); nSeries >= 0 && patient && !found;
          patient = GetNextSiblingItem(patient))
         for (HTREEITEM study = GetChildItem(patient); study && !found; study = GetNextSiblingItem(study))
-            for (HTREEITEM series = GetChildItem(study); series && !found; series = GetNextSiblingItem(series))
+            for (HTREEITEM series = GetChildItem(study); series && !found;
+                 series = GetNextSiblingItem(series))
                 if (const _MTREEITEM* record = GetItemRecord(series);
-                    record && record->nLevel == 3 && record->nPatient == nPatient && record->nStudy == nStudy &&
-                    record->nSeries == nSeries)
+                    record && record->nLevel == 3 && record->nPatient == nPatient &&
+                    record->nStudy == nStudy && record->nSeries == nSeries)
                     found = series;
     SelectItem(found);
     if (found) EnsureVisible(found);

@@ -30,25 +30,34 @@ CDicomDoc::CDicomDoc()
     MapCommand(ID_NEXT_VOLUME, [this] { NextVolume(); });
     MapCommand(ID_LAST_VOLUME, [this] { LastVolume(); });
     MapCommand(ID_CREATE_3D_MODEL, [this] { OnCreate3DModel(); });
-    MapUpdateCommandUI(ID_CREATE_3D_MODEL, [this](CCmdUI* pUI) { pUI->Enable(GetActiveSeries() != nullptr); });
-    const auto hasFrames = [this](CCmdUI* pUI) {
+    MapUpdateCommandUI(ID_CREATE_3D_MODEL,
+                       [this](CCmdUI* pUI) { pUI->Enable(GetActiveSeries() != nullptr); });
+    const auto hasFrames = [this](CCmdUI* pUI)
+    {
         CDicomSeries* p = GetActiveSeries();
         pUI->Enable(p && p->GetFrameCount() > 1);
     };
     MapUpdateCommandUIRange(ID_FIRST_FRAME, ID_LAST_FRAME, hasFrames);
-    MapUpdateCommandUIRange(ID_FIRST_VOLUME, ID_LAST_VOLUME, [this](CCmdUI* pUI) {
-        CDicomSeries* p = GetActiveSeries();
-        pUI->Enable(p && p->GetVolumeCount() > 1);
-    });
-    MapUpdateCommandUI(ID_FILE_INFORMATION, [this](CCmdUI* pUI) { pUI->Enable(GetActiveSeries() != nullptr); });
+    MapUpdateCommandUIRange(ID_FIRST_VOLUME, ID_LAST_VOLUME,
+                            [this](CCmdUI* pUI)
+                            {
+                                CDicomSeries* p = GetActiveSeries();
+                                pUI->Enable(p && p->GetVolumeCount() > 1);
+                            });
+    MapUpdateCommandUI(ID_FILE_INFORMATION,
+                       [this](CCmdUI* pUI) { pUI->Enable(GetActiveSeries() != nullptr); });
     MapCommandRange(ID_PALETTE_FIRST, ID_PALETTE_LAST,
                     [this](UINT nID) { ApplyPalette(static_cast<int>(nID - ID_PALETTE_FIRST)); });
-    MapUpdateCommandUIRange(ID_PALETTE_FIRST, ID_PALETTE_LAST, [this](CCmdUI* pUI) {
-        CDicomSeries* p = GetActiveSeries();
-        pUI->Enable(p != nullptr);
-        pUI->SetCheck(p && p->GetPalette() == static_cast<int>(pUI->m_nID - ID_PALETTE_FIRST) ? 1 : 0);
-    });
-    MapUpdateCommandUI(ID_SET_ACTIVE_US_REGION, [this](CCmdUI* pUI) { pUI->Enable(GetActiveUSRegions() != nullptr); });
+    MapUpdateCommandUIRange(
+        ID_PALETTE_FIRST, ID_PALETTE_LAST,
+        [this](CCmdUI* pUI)
+        {
+            CDicomSeries* p = GetActiveSeries();
+            pUI->Enable(p != nullptr);
+            pUI->SetCheck(p && p->GetPalette() == static_cast<int>(pUI->m_nID - ID_PALETTE_FIRST) ? 1 : 0);
+        });
+    MapUpdateCommandUI(ID_SET_ACTIVE_US_REGION,
+                       [this](CCmdUI* pUI) { pUI->Enable(GetActiveUSRegions() != nullptr); });
     MapCommand(ID_PLAY, [this] { PlayCine(CineMode::Play); });
     MapCommand(ID_PLAY_REVERSE, [this] { PlayCine(CineMode::Reverse); });
     MapCommand(ID_PLAY_LOOP, [this] { PlayCine(CineMode::Loop); });
@@ -58,17 +67,20 @@ CDicomDoc::CDicomDoc()
         MapUpdateCommandUI(nID, hasFrames);
     MapCommand(ID_EDIT_UNDO, [this] { OnEditUndo(); });
     MapCommand(ID_EDIT_REDO, [this] { OnEditRedo(); });
-    const auto canStep = [this](bool bRedo) {
+    const auto canStep = [this](bool bRedo)
+    {
         CDicomSeries* p = GetActiveSeries();
         CDicomFrame* pFrame = p ? p->GetFrame() : nullptr;
         return pFrame && (bRedo ? pFrame->CanRedo() : pFrame->CanUndo());
     };
     MapUpdateCommandUI(ID_EDIT_UNDO, [canStep](CCmdUI* pUI) { pUI->Enable(canStep(false)); });
     MapUpdateCommandUI(ID_EDIT_REDO, [canStep](CCmdUI* pUI) { pUI->Enable(canStep(true)); });
-    MapUpdateCommandUI(ID_IMAGE_SIZE, [this](CCmdUI* pUI) {
-        CDicomSeries* p = GetActiveSeries();
-        pUI->Enable(p && p->GetFrameCount() > 0);
-    });
+    MapUpdateCommandUI(ID_IMAGE_SIZE,
+                       [this](CCmdUI* pUI)
+                       {
+                           CDicomSeries* p = GetActiveSeries();
+                           pUI->Enable(p && p->GetFrameCount() > 0);
+                       });
 }
 
 CDicomDoc::~CDicomDoc()
@@ -82,12 +94,10 @@ CDicomDoc::~CDicomDoc()
 
 int CDicomDoc::AddSeries(CDicomSeries* pSeries)
 {
-    if (!pSeries)
-        return -1;
+    if (!pSeries) return -1;
     m_vOpenSeries.push_back(pSeries);
     const int nIndex = GetSeriesCount() - 1;
-    if (!GetActiveSeries())
-        SetActiveSeries(nIndex, true);
+    if (!GetActiveSeries()) SetActiveSeries(nIndex, true);
     return nIndex;
 }
 
@@ -100,11 +110,10 @@ CDicomSeries* CDicomDoc::FindSeriesByID(uint64_t nID) const
 {
     for (CDicomSeries* pSeries : m_vOpenSeries)
     {
-        if (!pSeries)
-            continue;
-        for (CDicomSeries* p : {pSeries, pSeries->GetScoutSeries(), pSeries->GetXZSeries(), pSeries->GetYZSeries()})
-            if (p && p->GetSeriesID() == nID)
-                return p;
+        if (!pSeries) continue;
+        for (CDicomSeries* p :
+             {pSeries, pSeries->GetScoutSeries(), pSeries->GetXZSeries(), pSeries->GetYZSeries()})
+            if (p && p->GetSeriesID() == nID) return p;
     }
     return nullptr;
 }
@@ -112,33 +121,34 @@ CDicomSeries* CDicomDoc::FindSeriesByID(uint64_t nID) const
 int CDicomDoc::FindSeriesIndex(uint64_t nID) const
 {
     for (int i = 0; i < GetSeriesCount(); ++i)
-        if (m_vOpenSeries[static_cast<size_t>(i)] && m_vOpenSeries[static_cast<size_t>(i)]->GetSeriesID() == nID)
+        if (m_vOpenSeries[static_cast<size_t>(i)] &&
+            m_vOpenSeries[static_cast<size_t>(i)]->GetSeriesID() == nID)
             return i;
     return -1;
 }
 
 void CDicomDoc::AddDicomDir(CDicomDir* pDir)
 {
-    if (pDir && std::find(m_vDirs.begin(), m_vDirs.end(), pDir) == m_vDirs.end())
-        m_vDirs.push_back(pDir);
+    if (pDir && std::find(m_vDirs.begin(), m_vDirs.end(), pDir) == m_vDirs.end()) m_vDirs.push_back(pDir);
 }
 
 void CDicomDoc::FreeUnusedDirs()
 {
-    std::erase_if(m_vDirs, [this](CDicomDir* pDir) {
-        const bool bUsed = std::any_of(m_vOpenSeries.begin(), m_vOpenSeries.end(),
-                                       [pDir](CDicomSeries* p) { return p && p->GetDicomDir() == pDir; });
-        if (!bUsed)
-            delete pDir;
-        return !bUsed;
-    });
+    std::erase_if(m_vDirs,
+                  [this](CDicomDir* pDir)
+                  {
+                      const bool bUsed =
+                          std::any_of(m_vOpenSeries.begin(), m_vOpenSeries.end(),
+                                      [pDir](CDicomSeries* p) { return p && p->GetDicomDir() == pDir; });
+                      if (!bUsed) delete pDir;
+                      return !bUsed;
+                  });
 }
 
 void CDicomDoc::CloseSeries(int nIndex)
 {
     CDicomSeries* pSeries = GetSeries(nIndex);
-    if (nIndex < 0 || nIndex >= GetSeriesCount())
-        return;
+    if (nIndex < 0 || nIndex >= GetSeriesCount()) return;
     CDicomSeries* pActive = GetActiveSeries();
     const uint64_t nID = pSeries ? pSeries->GetSeriesID() : 0;
     Clear3DModelOf(pSeries);
@@ -157,8 +167,7 @@ void CDicomDoc::CloseSeries(int nIndex)
     for (CDicomDocView* pView : m_vViews)
         pView->OnSeriesChanged(true);
     ShowActiveFrame();
-    if (m_fnUpdateSeriesStatus)
-        m_fnUpdateSeriesStatus(true);
+    if (m_fnUpdateSeriesStatus) m_fnUpdateSeriesStatus(true);
 }
 
 void CDicomDoc::CloseAllSeries()
@@ -181,28 +190,23 @@ CDicomSeries* CDicomDoc::GetActiveSeries() const
 
 void CDicomDoc::SetActiveSeries(int nIndex, bool bRelayout)
 {
-    if (nIndex == m_nActiveSeries || nIndex >= GetSeriesCount() || nIndex < -1)
-        return;
+    if (nIndex == m_nActiveSeries || nIndex >= GetSeriesCount() || nIndex < -1) return;
     m_nActiveSeries = nIndex;
     using Kind = CDicomDocView::Kind;
     for (CDicomDocView* pView : m_vViews)
-        if (pView->GetViewKind() == Kind::MPR)
-            pView->OnSeriesChanged(true);
+        if (pView->GetViewKind() == Kind::MPR) pView->OnSeriesChanged(true);
     for (CDicomDocView* pView : m_vViews)
         pView->OnSeriesChanged(true);
     ShowActiveFrame();
-    if (m_fnUpdateSeriesStatus)
-        m_fnUpdateSeriesStatus(bRelayout);
+    if (m_fnUpdateSeriesStatus) m_fnUpdateSeriesStatus(bRelayout);
 }
 
 void CDicomDoc::CreateOrientationVolumes(bool bRebuild)
 {
     using Kind = CDicomDocView::Kind;
-    if (!m_pActiveView || m_pActiveView->GetViewKind() != Kind::MPR)
-        return;
+    if (!m_pActiveView || m_pActiveView->GetViewKind() != Kind::MPR) return;
     CDicomSeries* pSeries = GetSeries(m_nActiveSeries);
-    if (!pSeries)
-        return;
+    if (!pSeries) return;
     // The window opens only when reconstructions are really built, not on every switch to the MPR tab.
     std::unique_ptr<IProgress> pProgress;
     pSeries->CreateCoronalAndSagittalSeries(
@@ -216,15 +220,13 @@ void CDicomDoc::CreateOrientationVolumes(bool bRebuild)
         });
     pProgress.reset();
     for (CDicomDocView* pView : m_vViews)
-        if (pView->GetViewKind() == Kind::MPR)
-            pView->OnSeriesChanged(true);
+        if (pView->GetViewKind() == Kind::MPR) pView->OnSeriesChanged(true);
 }
 
 void CDicomDoc::SetActiveSeriesByID(uint64_t nID, bool bRelayout)
 {
     const int nIndex = FindSeriesIndex(nID);
-    if (nIndex >= 0)
-        SetActiveSeries(nIndex, bRelayout);
+    if (nIndex >= 0) SetActiveSeries(nIndex, bRelayout);
 }
 
 namespace
@@ -233,8 +235,7 @@ namespace
 bool SameOrientation(const CDicomSeries& a, const CDicomSeries& b)
 {
     for (int edge = 0; edge < 4; ++edge)
-        if (a.GetOrientation(edge) != b.GetOrientation(edge))
-            return false;
+        if (a.GetOrientation(edge) != b.GetOrientation(edge)) return false;
     return true;
 }
 
@@ -243,8 +244,7 @@ bool SameOrientation(const CDicomSeries& a, const CDicomSeries& b)
 void CDicomDoc::SetActiveFrame(int nFrame)
 {
     CDicomSeries* pActive = GetActiveSeries();
-    if (!pActive || nFrame < 0 || static_cast<unsigned long>(nFrame) >= pActive->GetFrameCount())
-        return;
+    if (!pActive || nFrame < 0 || static_cast<unsigned long>(nFrame) >= pActive->GetFrameCount()) return;
     pActive->SetActiveFrame(static_cast<unsigned long>(nFrame));
     if (m_bSynchronizeFrames)
         for (CDicomSeries* p : m_vOpenSeries)
@@ -257,13 +257,11 @@ void CDicomDoc::SetActiveFrame(int nFrame)
 void CDicomDoc::StepFrame(void (*step)(CDicomSeries&))
 {
     CDicomSeries* pActive = GetActiveSeries();
-    if (!pActive)
-        return;
+    if (!pActive) return;
     step(*pActive);
     if (m_bSynchronizeFrames)
         for (CDicomSeries* p : m_vOpenSeries)
-            if (p && p != pActive && SameOrientation(*p, *pActive))
-                step(*p);
+            if (p && p != pActive && SameOrientation(*p, *pActive)) step(*p);
     ShowActiveFrame();
 }
 
@@ -290,37 +288,40 @@ void CDicomDoc::LastFrame()
 void CDicomDoc::StepVolume(int nHow)
 {
     CDicomSeries* pActive = GetActiveSeries();
-    if (!pActive || pActive->GetVolumeCount() == 0)
-        return;
+    if (!pActive || pActive->GetVolumeCount() == 0) return;
     const unsigned long nLast = pActive->GetVolumeCount() - 1;
     const unsigned long nCurrent = pActive->GetCurrentVolume();
     unsigned long nVolume = nCurrent;
     switch (nHow)
     {
-    case 0: nVolume = 0; break;
-    case 1: nVolume = nCurrent > 0 ? nCurrent - 1 : 0; break;
-    case 2: nVolume = std::min(nCurrent + 1, nLast); break;
-    default: nVolume = nLast; break;
+    case 0:
+        nVolume = 0;
+        break;
+    case 1:
+        nVolume = nCurrent > 0 ? nCurrent - 1 : 0;
+        break;
+    case 2:
+        nVolume = std::min(nCurrent + 1, nLast);
+        break;
+    default:
+        nVolume = nLast;
+        break;
     }
-    if (nVolume == nCurrent)
-        return;
+    if (nVolume == nCurrent) return;
     // The model shows the volume the series leaves: it goes, and comes back for the new volume while
     // its tab is the one shown.
     const bool bModelled = Clear3DModelOf(pActive);
     pActive->SetCurrentVolume(nVolume);
     ShowActiveFrame();
-    if (m_fnUpdateSeriesStatus)
-        m_fnUpdateSeriesStatus(false);
+    if (m_fnUpdateSeriesStatus) m_fnUpdateSeriesStatus(false);
     C3DViewBase* p3DView = Get3DView();
-    if (bModelled && p3DView && m_pActiveView == p3DView)
-        OnCreate3DModel();
+    if (bModelled && p3DView && m_pActiveView == p3DView) OnCreate3DModel();
 }
 
 bool CDicomDoc::Clear3DModelOf(CDicomSeries* pSeries)
 {
     C3DViewBase* p3DView = Get3DView();
-    if (!pSeries || !p3DView || !p3DView->m_pSeries)
-        return false;
+    if (!pSeries || !p3DView || !p3DView->m_pSeries) return false;
     CDicomSeries* pModel = p3DView->m_pSeries;
     if (pModel != pSeries && pModel != pSeries->GetXZSeries() && pModel != pSeries->GetYZSeries())
         return false;
@@ -380,8 +381,7 @@ void CDicomDoc::ShowActiveFrame()
         }
         pView->UpdateTileImageSizes(false);
     }
-    if (m_fnUpdateSeriesStatus)
-        m_fnUpdateSeriesStatus(false);
+    if (m_fnUpdateSeriesStatus) m_fnUpdateSeriesStatus(false);
 }
 
 void CDicomDoc::ChangeWindowLevel(int nCentre, int nWidth)
@@ -389,21 +389,18 @@ void CDicomDoc::ChangeWindowLevel(int nCentre, int nWidth)
     if (m_bSynchronizeWindow)
     {
         for (CDicomSeries* p : m_vOpenSeries)
-            if (p)
-                p->UpdateWindow(nCentre, nWidth, true, true);
+            if (p) p->UpdateWindow(nCentre, nWidth, true, true);
     }
     else if (CDicomSeries* pActive = GetActiveSeries())
         pActive->UpdateWindow(nCentre, nWidth, false, true);
     RedrawImageViews(false);
-    if (m_fnWindowLevelChanged)
-        m_fnWindowLevelChanged();
+    if (m_fnWindowLevelChanged) m_fnWindowLevelChanged();
 }
 
 void CDicomDoc::ResetWindowLevel()
 {
     CDicomSeries* pActive = GetActiveSeries();
-    if (!pActive)
-        return;
+    if (!pActive) return;
     ChangeWindowLevel(pActive->GetDefaultCenter(), pActive->GetDefaultWidth());
 }
 
@@ -416,43 +413,37 @@ void CDicomDoc::AddView(CDicomDocView* pView)
 void CDicomDoc::RemoveView(CDicomDocView* pView)
 {
     std::erase(m_vViews, pView);
-    if (m_pActiveView == pView)
-        m_pActiveView = nullptr;
+    if (m_pActiveView == pView) m_pActiveView = nullptr;
 }
 
 void CDicomDoc::RedrawImageViews(bool bErase)
 {
     for (CDicomDocView* pView : m_vViews)
-        if (pView->GetViewKind() != CDicomDocView::Kind::Other)
-            pView->UpdateTileImageSizes(bErase);
+        if (pView->GetViewKind() != CDicomDocView::Kind::Other) pView->UpdateTileImageSizes(bErase);
 }
 
 void CDicomDoc::ReleaseFrameBitmaps()
 {
     for (CDicomSeries* p : m_vOpenSeries)
         for (unsigned long i = 0; p && i < p->GetFrameCount(); ++i)
-            if (CDicomFrame* pFrame = p->GetFrame(i))
-                pFrame->DiscardUIImage();
+            if (CDicomFrame* pFrame = p->GetFrame(i)) pFrame->DiscardUIImage();
 }
 
 void CDicomDoc::ApplyPalette(int nPalette)
 {
     CDicomSeries* pSeries = GetActiveSeries();
-    if (!pSeries)
-        return;
+    if (!pSeries) return;
     pSeries->SetPalette(nPalette);
     // Frames whose image is not decoded yet keep a bitmap the new number has not reached.
     for (unsigned long i = 0; i < pSeries->GetFrameCount(); ++i)
-        if (CDicomFrame* pFrame = pSeries->GetFrame(i))
-            pFrame->DiscardUIImage();
+        if (CDicomFrame* pFrame = pSeries->GetFrame(i)) pFrame->DiscardUIImage();
     RedrawImageViews(false);
 }
 
 bool CDicomDoc::IsActiveFrameOutOfRange() const
 {
     CDicomSeries* pSeries = GetActiveSeries();
-    if (!m_bApplyToRange || !pSeries || pSeries->GetFrameCount() < 2)
-        return false;
+    if (!m_bApplyToRange || !pSeries || pSeries->GetFrameCount() < 2) return false;
     const long nActive = pSeries->GetActiveFrame();
     return nActive < static_cast<long>(pSeries->GetFrameRangeFrom()) ||
            nActive > static_cast<long>(pSeries->GetFrameRangeTo());
@@ -468,9 +459,9 @@ void CDicomDoc::CollectPrintSeries(int nContent, std::vector<int>& vFrames,
                                    std::vector<CDicomSeries*>& vSeries) const
 {
     CDicomSeries* pActive = GetActiveSeries();
-    if (!pActive)
-        return;
-    const auto collect = [&](CDicomSeries* p) {
+    if (!pActive) return;
+    const auto collect = [&](CDicomSeries* p)
+    {
         for (unsigned long i = 0; i < p->GetFrameCount(); ++i)
             if (p->GetFrame(i))
             {
@@ -492,10 +483,10 @@ void CDicomDoc::CollectPrintSeries(int nContent, std::vector<int>& vFrames,
 CString CDicomDoc::GetFileInformationText() const
 {
     CDicomSeries* pSeries = GetActiveSeries();
-    if (!pSeries)
-        return CString();
+    if (!pSeries) return CString();
     const auto label = [](const char16_t* key) { return CString(CLocale::LoadText(key)) + u": "; };
-    const auto narrow = [](const CStringA& s) {
+    const auto narrow = [](const CStringA& s)
+    {
         CStringA t = s;
         t.Trim();
         return CString(t);
@@ -505,20 +496,22 @@ CString CDicomDoc::GetFileInformationText() const
     {
         CDicomFrame* pFrame = pSeries->GetFrame(i);
         CDicomFile* pFile = pFrame ? pFrame->GetDicomFile() : nullptr;
-        if (!pFile)
-            continue;
+        if (!pFile) continue;
         // Paths are UTF-8 on this system.
         text += label(u"File") + CString::FromUtf8(pFile->GetPathFileName().GetString()) + u"\r\n";
         const std::string frame = std::to_string(pFrame->GetFrameNumber() + 1) + " ";
         const std::string count = " " + std::to_string(std::max(pFile->m_nFrames, 1));
-        const CString strFrame = CString::FromUtf8(frame) + CString(CLocale::LoadText(u"of")) + CString::FromUtf8(count);
+        const CString strFrame =
+            CString::FromUtf8(frame) + CString(CLocale::LoadText(u"of")) + CString::FromUtf8(count);
         text += label(u"Frame") + strFrame + u"\r\n";
         text += label(u"SOP Class UID") + narrow(pFile->GetSOPClassUID()) + u"\r\n";
         text += label(u"SOP Instance UID") + narrow(pFile->GetSOPInstanceUID()) + u"\r\n";
         text += label(u"Transfer Syntax") + narrow(pFile->GetTransferSyntax()) + u"\r\n";
-        const CString size = CString::FromUtf8(std::to_string(pFile->m_nRows) + " x " + std::to_string(pFile->m_nColumns));
+        const CString size =
+            CString::FromUtf8(std::to_string(pFile->m_nRows) + " x " + std::to_string(pFile->m_nColumns));
         text += label(u"Rows x Columns") + size + u"\r\n";
-        text += label(u"Photometric Interpretation") + narrow(pFile->GetPhotometricInterpretation()) + u"\r\n";
+        text +=
+            label(u"Photometric Interpretation") + narrow(pFile->GetPhotometricInterpretation()) + u"\r\n";
         text += u"\r\n";
     }
     return text;
@@ -528,9 +521,9 @@ namespace
 {
 CDicomFile* ActiveFile(CDicomSeries* pSeries)
 {
-    if (!pSeries || pSeries->GetFrameCount() == 0)
-        return nullptr;
-    CDicomFrame* pFrame = pSeries->GetFrame(static_cast<unsigned long>(std::max(pSeries->GetActiveFrame(), 0)));
+    if (!pSeries || pSeries->GetFrameCount() == 0) return nullptr;
+    CDicomFrame* pFrame =
+        pSeries->GetFrame(static_cast<unsigned long>(std::max(pSeries->GetActiveFrame(), 0)));
     return pFrame ? pFrame->GetDicomFile() : nullptr;
 }
 } // namespace
@@ -540,7 +533,6 @@ CUSRegions* CDicomDoc::GetActiveUSRegions() const
     CDicomFile* pFile = ActiveFile(GetActiveSeries());
     return pFile && pFile->HasUSRegions() ? &pFile->GetUSRegions() : nullptr;
 }
-
 
 void CDicomDoc::OnEditUndo()
 {
@@ -555,11 +547,11 @@ void CDicomDoc::OnEditRedo()
 void CDicomDoc::StepUndo(bool bRedo)
 {
     CDicomSeries* pSeries = GetActiveSeries();
-    if (!pSeries)
-        return;
+    if (!pSeries) return;
     const unsigned long nFrame = pSeries->GetActiveFrame();
     const int nOverlays = g_DisplaySwitches.bShowOverlays ? 1 : 0;
-    auto size = [&]() {
+    auto size = [&]()
+    {
         const GfxBitmap* pBitmap = GetFrameBitmap(pSeries, nFrame, nOverlays);
         return pBitmap ? std::pair(pBitmap->GetWidth(), pBitmap->GetHeight()) : std::pair(0, 0);
     };
@@ -571,8 +563,7 @@ void CDicomDoc::StepUndo(bool bRedo)
     // A step that resized the image (a resize, crop or rotation undone) changes the tiles' layout.
     const bool bResized = size() != before;
     RedrawImageViews(bResized);
-    if (m_fnUpdateSeriesStatus)
-        m_fnUpdateSeriesStatus(bResized);
+    if (m_fnUpdateSeriesStatus) m_fnUpdateSeriesStatus(bResized);
 }
 
 C3DModelExtents CDicomDoc::Get3DModelExtents(CDicomSeries& series, CDicomSeries* pActive)
@@ -580,8 +571,7 @@ C3DModelExtents CDicomDoc::Get3DModelExtents(CDicomSeries& series, CDicomSeries*
     C3DModelExtents extents;
     CDicomFrame* pFirst = series.GetFrame(0UL);
     CDicomFile* pFile = pFirst ? pFirst->GetDicomFile() : nullptr;
-    if (!pFile)
-        return extents;
+    if (!pFile) return extents;
     extents.pSeries = &series;
     const double g = series.GetVolumeDepth();
     double px = 0, py = 0;
@@ -617,8 +607,7 @@ C3DModelExtents CDicomDoc::Get3DModelExtents(CDicomSeries& series, CDicomSeries*
 bool CDicomDoc::Create3DModel(const C3DModelExtents& extents)
 {
     C3DViewBase* p3DView = Get3DView();
-    if (!extents.pSeries || !p3DView)
-        return false;
+    if (!extents.pSeries || !p3DView) return false;
     Show3DModelTab();
     p3DView->CreateModel(extents.pSeries, extents.x, extents.y, extents.z);
     return true;
@@ -627,17 +616,14 @@ bool CDicomDoc::Create3DModel(const C3DModelExtents& extents)
 void CDicomDoc::OnCreate3DModel()
 {
     CDicomSeries* pActive = GetActiveSeries();
-    if (!pActive)
-        return;
+    if (!pActive) return;
     // A reconstruction the MPR view shows is modelled in the box of the series it was cut from.
     CDicomSeries* pSource = pActive;
     for (CDicomSeries* pOpen : m_vOpenSeries)
-        if (pOpen && (pOpen->GetXZSeries() == pActive || pOpen->GetYZSeries() == pActive))
-            pSource = pOpen;
+        if (pOpen && (pOpen->GetXZSeries() == pActive || pOpen->GetYZSeries() == pActive)) pSource = pOpen;
     C3DModelExtents extents = Get3DModelExtents(*pSource, pActive);
     // Without a header there is nothing to model.
-    if (!extents.pSeries)
-        return;
+    if (!extents.pSeries) return;
     extents.pSeries = pActive;
     Create3DModel(extents);
 }
@@ -645,16 +631,14 @@ void CDicomDoc::OnCreate3DModel()
 C3DViewBase* CDicomDoc::Get3DView() const
 {
     for (CDicomDocView* pView : m_vViews)
-        if (auto* p3DView = dynamic_cast<C3DViewBase*>(pView))
-            return p3DView;
+        if (auto* p3DView = dynamic_cast<C3DViewBase*>(pView)) return p3DView;
     return nullptr;
 }
 
 void CDicomDoc::Show3DModelTab()
 {
     C3DViewBase* p3DView = Get3DView();
-    if (!p3DView || m_pActiveView == p3DView || !m_fnShow3DModelTab)
-        return;
+    if (!p3DView || m_pActiveView == p3DView || !m_fnShow3DModelTab) return;
     m_fnShow3DModelTab();
     m_pActiveView = p3DView;
 }

@@ -25,8 +25,7 @@ double CDicomDoc::GetCineInterval() const
 void CDicomDoc::PlayCine(CineMode mode)
 {
     CDicomSeries* pSeries = GetActiveSeries();
-    if (!pSeries || pSeries->GetFrameCount() < 2)
-        return;
+    if (!pSeries || pSeries->GetFrameCount() < 2) return;
     const int nPrevious = g_nMouseTool == TOOL_CINE ? TOOL_PAN_HAND : g_nMouseTool;
     g_nMouseTool = TOOL_CINE;
     OnMouseToolChanged();
@@ -48,14 +47,14 @@ void CDicomDoc::PlayCine(CineMode mode)
     while (g_nMouseTool == TOOL_CINE)
     {
         // The pump paints the last frame and delivers the press or command that ends the run.
-        if (CMessagePump::PumpUntilQuit() || g_nMouseTool != TOOL_CINE)
-            break;
+        if (CMessagePump::PumpUntilQuit() || g_nMouseTool != TOOL_CINE) break;
         if (!bFast)
         {
             const auto now = Clock::now();
             if (now < due)
             {
-                std::this_thread::sleep_for(std::min<Clock::duration>(due - now, std::chrono::milliseconds(2)));
+                std::this_thread::sleep_for(
+                    std::min<Clock::duration>(due - now, std::chrono::milliseconds(2)));
                 continue;
             }
             // A slow paint delays the next frame rather than making frames pile up.
@@ -76,10 +75,11 @@ void CDicomDoc::PlayCine(CineMode mode)
         case CineMode::Play:
         case CineMode::FastForward:
         case CineMode::Reverse:
-            if (b < 0 || b >= n)
-                bEnded = true;
+            if (b < 0 || b >= n) bEnded = true;
             break;
-        case CineMode::Loop: b = (a + 1) % n; break;
+        case CineMode::Loop:
+            b = (a + 1) % n;
+            break;
         case CineMode::Sweep:
             if (b < 0 || b >= n)
             {
@@ -88,11 +88,9 @@ void CDicomDoc::PlayCine(CineMode mode)
             }
             break;
         }
-        if (bEnded)
-            break;
+        if (bEnded) break;
         SetActiveFrame(static_cast<int>(b));
-        if (m_fnCineFrameShown)
-            m_fnCineFrameShown();
+        if (m_fnCineFrameShown) m_fnCineFrameShown();
     }
     if (g_nMouseTool == TOOL_CINE)
     {

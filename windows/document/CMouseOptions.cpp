@@ -11,21 +11,24 @@ int CMouseOptions::ToolSet(int nTool)
 {
     switch (nTool)
     {
-    case TOOL_PAN_HAND: return 0;
-    case TOOL_LEVEL_WINDOW: return 1;
+    case TOOL_PAN_HAND:
+        return 0;
+    case TOOL_LEVEL_WINDOW:
+        return 1;
     case TOOL_ZOOM:
     case TOOL_ZOOM_WINDOW:
-    case TOOL_DYNAMIC_ZOOM: return 2;
-    default: return -1;
+    case TOOL_DYNAMIC_ZOOM:
+        return 2;
+    default:
+        return -1;
     }
 }
 
 int CMouseOptions::MouseButtonToolCode(int nCode)
 {
-    static constexpr int kTools[] = {TOOL_PAN_HAND,    TOOL_LEVEL_WINDOW,  TOOL_ZOOM,
+    static constexpr int kTools[] = {TOOL_PAN_HAND,    TOOL_LEVEL_WINDOW, TOOL_ZOOM,
                                      TOOL_ZOOM_WINDOW, TOOL_DYNAMIC_ZOOM, TOOL_FRAME_BROWSER};
-    if (nCode < 0)
-        return -1;
+    if (nCode < 0) return -1;
     return nCode < 6 ? kTools[nCode] : nCode;
 }
 

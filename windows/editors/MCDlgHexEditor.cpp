@@ -42,7 +42,8 @@ void RememberFile(const CString& path)
     QStringList lines;
     for (const CString& file : files)
         lines << ToQString(file);
-    AfxGetApp()->WriteProfileString(u"Settings", kRecentFilesEntry, FromQString(lines.join(QLatin1Char('\n'))));
+    AfxGetApp()->WriteProfileString(u"Settings", kRecentFilesEntry,
+                                    FromQString(lines.join(QLatin1Char('\n'))));
 }
 
 int ShowError(CWnd* owner, const char16_t* text)

@@ -126,7 +126,8 @@ void MCDlgTagDictionary::FillList()
         m_list.SetItemText(row, 1, Hex4(record->m_nElement));
         m_list.SetItemText(row, 2, CString(record->m_szDescription));
         m_list.SetItemText(row, 3, CString(record->m_szVR1));
-        if (!m_bShowGroup && record->m_nGroup == m_nGroup && record->m_nElement == m_nElement) preselected = row;
+        if (!m_bShowGroup && record->m_nGroup == m_nGroup && record->m_nElement == m_nElement)
+            preselected = row;
     }
     if (preselected >= 0)
     {

@@ -225,44 +225,42 @@ void BurnDistanceMeasurements(ICanvas& canvas, CDicomSeries* series, unsigned lo
     const FrameItems items(series, n, true);
     if (!items) return;
     const int m = items.LabelPixels();
-    ForEachAnnotation(*items.frame, _MANNOTATION::DISTANCE,
-                      [&](CAnnotation& a)
-                      {
-                          const CPoint offset(a.GetOffsetX(), a.GetOffsetY());
-                          const CPoint p0 = a.GetPoint(0), p1 = a.GetPoint(1);
-                          const CPoint A = items.Shown(CPoint(p0.x + offset.x, p0.y + offset.y));
-                          const CPoint B = items.Shown(CPoint(p1.x + offset.x, p1.y + offset.y));
-                          const GfxFont font = AnnotationFont(canvas, a, m);
-                          std::u16string label1, label2;
-                          GetDistanceLabels(*series, static_cast<int>(n), a, p0, p1, false, label1, label2);
-                          const CSize z1 = canvas.MeasureText(label1, font),
-                                      z2 = canvas.MeasureText(label2, font);
-                          const DistanceLabelPlaces at =
-                              PlaceDistanceLabels(A, B, z1, z2, !label2.empty(), 0, z1.cy + 2);
-                          const CPoint S = at.start, E = at.end;
-                          const GfxColor color = AnnotationColor(a), dark = BurnStyle::Shadow(color);
-                          if (shadow)
-                              for (int i = 0; i < at.pieces; ++i)
-                                  canvas.Line(Moved(at.segments[i].first), Moved(at.segments[i].second), dark,
-                                              1);
-                          for (int i = 0; i < at.pieces; ++i)
-                              canvas.Line(at.segments[i].first, at.segments[i].second, color, 1);
-                          if (shadow)
-                          {
-                              FillBox(canvas, S.x - 2, S.y - 2, 5, 5, dark);
-                              FillBox(canvas, E.x - 2, E.y - 2, 5, 5, dark);
-                          }
-                          FillBox(canvas, S.x - 3, S.y - 3, 5, 5, color);
-                          FillBox(canvas, E.x - 3, E.y - 3, 5, 5, color);
+    ForEachAnnotation(
+        *items.frame, _MANNOTATION::DISTANCE,
+        [&](CAnnotation& a)
+        {
+            const CPoint offset(a.GetOffsetX(), a.GetOffsetY());
+            const CPoint p0 = a.GetPoint(0), p1 = a.GetPoint(1);
+            const CPoint A = items.Shown(CPoint(p0.x + offset.x, p0.y + offset.y));
+            const CPoint B = items.Shown(CPoint(p1.x + offset.x, p1.y + offset.y));
+            const GfxFont font = AnnotationFont(canvas, a, m);
+            std::u16string label1, label2;
+            GetDistanceLabels(*series, static_cast<int>(n), a, p0, p1, false, label1, label2);
+            const CSize z1 = canvas.MeasureText(label1, font), z2 = canvas.MeasureText(label2, font);
+            const DistanceLabelPlaces at = PlaceDistanceLabels(A, B, z1, z2, !label2.empty(), 0, z1.cy + 2);
+            const CPoint S = at.start, E = at.end;
+            const GfxColor color = AnnotationColor(a), dark = BurnStyle::Shadow(color);
+            if (shadow)
+                for (int i = 0; i < at.pieces; ++i)
+                    canvas.Line(Moved(at.segments[i].first), Moved(at.segments[i].second), dark, 1);
+            for (int i = 0; i < at.pieces; ++i)
+                canvas.Line(at.segments[i].first, at.segments[i].second, color, 1);
+            if (shadow)
+            {
+                FillBox(canvas, S.x - 2, S.y - 2, 5, 5, dark);
+                FillBox(canvas, E.x - 2, E.y - 2, 5, 5, dark);
+            }
+            FillBox(canvas, S.x - 3, S.y - 3, 5, 5, color);
+            FillBox(canvas, E.x - 3, E.y - 3, 5, 5, color);
 
-                          auto label = [&](const std::u16string& text, CPoint O)
-                          {
-                              if (shadow) TurnedText(canvas, text, O, 1, 1, -at.theta, font, dark);
-                              TurnedText(canvas, text, O, 0, 0, -at.theta, font, color);
-                          };
-                          label(label1, at.first);
-                          if (!label2.empty()) label(label2, at.second);
-                      });
+            auto label = [&](const std::u16string& text, CPoint O)
+            {
+                if (shadow) TurnedText(canvas, text, O, 1, 1, -at.theta, font, dark);
+                TurnedText(canvas, text, O, 0, 0, -at.theta, font, color);
+            };
+            label(label1, at.first);
+            if (!label2.empty()) label(label2, at.second);
+        });
 }
 
 void BurnAngleArc(ICanvas& canvas, CPoint v, CPoint p, CPoint q, GfxColor color, bool shadow)

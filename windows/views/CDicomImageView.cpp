@@ -34,8 +34,7 @@ CDicomImageView::CDicomImageView(CDicomDoc* pDoc, double dDesktopScale)
 
 CDicomImageView::~CDicomImageView()
 {
-    if (m_pDoc)
-        m_pDoc->RemoveView(this);
+    if (m_pDoc) m_pDoc->RemoveView(this);
     m_clViewMode.Clear();
 }
 
@@ -53,8 +52,7 @@ int CDicomImageView::OnCreate()
 
 void CDicomImageView::OnCreate(unsigned nRows, unsigned nColumns)
 {
-    if (m_pDoc)
-        m_pDoc->AddView(this);
+    if (m_pDoc) m_pDoc->AddView(this);
     SetTilesLayout(nRows, nColumns, 1);
 }
 
@@ -79,8 +77,7 @@ void CDicomImageView::OnSize(int cx, int cy)
 
 void CDicomImageView::OnDestroy()
 {
-    if (m_pDoc)
-        m_pDoc->RemoveView(this);
+    if (m_pDoc) m_pDoc->RemoveView(this);
 }
 
 void CDicomImageView::InvalidateView(bool bErase)
@@ -115,8 +112,7 @@ bool CDicomImageView::GetApplyAnnotationsToRange()
 void CDicomImageView::RefreshTileImageSize(int nTile)
 {
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    if (!pSeries)
-        return;
+    if (!pSeries) return;
     const int nFrame = GetTileFrame(nTile);
     CDicomFrame* pFrame = nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
     MCImage* pImage = pFrame && pFrame->HasImage() ? pFrame->GetImage() : nullptr;
@@ -140,8 +136,7 @@ namespace
 // Height of the ruler strips: a measured "9999" in the ruler font plus 8, or 0 without rulers.
 int RulerStripSize(const std::u16string& strFont)
 {
-    if (!g_DisplaySwitches.bShowRulers)
-        return 0;
+    if (!g_DisplaySwitches.bShowRulers) return 0;
     GfxFont font;
     font.face = strFont;
     font.pointSize10 = 75; // 10 DIP
@@ -165,8 +160,7 @@ void CDicomImageView::LayOutTiles(bool bRulers, bool bRefit)
 void CDicomImageView::RecalcLayout(bool bRedraw)
 {
     LayOutTiles(true, false);
-    if (bRedraw)
-        UpdateTileImageSizes(false);
+    if (bRedraw) UpdateTileImageSizes(false);
 }
 
 void CDicomImageView::RecalcLayoutAndFit()
@@ -179,8 +173,7 @@ void CDicomImageView::SetTilesLayout(unsigned nRows, unsigned nColumns, unsigned
 {
     m_clViewMode.SetLayout(nRows, nColumns, std::min({nRows, nColumns, nFirstTileSize}));
     RecalcLayoutAndFit();
-    if (m_pDoc)
-        m_pDoc->ShowActiveFrame();
+    if (m_pDoc) m_pDoc->ShowActiveFrame();
     UpdateTileImageSizes(false);
 }
 
@@ -199,8 +192,7 @@ void CDicomImageView::SetTargetTile(int nTile)
 void CDicomImageView::FitAllTiles()
 {
     for (int i = 0; i < GetTileCount(); ++i)
-        if (CTile* pTile = m_clViewMode.GetTile(static_cast<uint32_t>(i)))
-            pTile->SetScale(GetFitScale(i));
+        if (CTile* pTile = m_clViewMode.GetTile(static_cast<uint32_t>(i))) pTile->SetScale(GetFitScale(i));
     m_bKeepFitted = true;
     UpdateTileImageSizes(false);
 }
@@ -217,16 +209,13 @@ void CDicomImageView::UpdateTileImageSizes(bool bErase)
     {
         CDicomSeries* pSeries = GetTileSeries(i);
         CTile* pTile = m_clViewMode.GetTile(static_cast<uint32_t>(i));
-        if (!pSeries || !pTile)
-            continue;
+        if (!pSeries || !pTile) continue;
         const int nFrame = GetTileFrame(i);
         CDicomFrame* pFrame = nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
         MCImage* pImage = pFrame ? pFrame->GetImage() : nullptr;
-        if (!pImage || !pImage->GetImage())
-            continue;
+        if (!pImage || !pImage->GetImage()) continue;
         const uint32_t w = pImage->GetWidth(), h = pImage->GetHeight();
-        if (w == 0 || h == 0 || (w == pTile->m_nImageWidth && h == pTile->m_nImageHeight))
-            continue;
+        if (w == 0 || h == 0 || (w == pTile->m_nImageWidth && h == pTile->m_nImageHeight)) continue;
         pTile->SetImageSize(static_cast<int>(w), static_cast<int>(h));
         pTile->SetScale(GetFitScale(i));
     }
@@ -253,8 +242,7 @@ void CDicomImageView::OnSeriesChanged(bool bFit)
 int CDicomImageView::GetActiveTile()
 {
     CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
-    if (!pSeries)
-        return -1;
+    if (!pSeries) return -1;
     const long long d = static_cast<long long>(pSeries->GetActiveFrame()) - m_clViewMode.GetFirstVisible();
     return d >= 0 && d <= GetTileCount() - 1 ? static_cast<int>(d) : -1;
 }
@@ -265,8 +253,7 @@ int CDicomImageView::GetTileAtPoint(CPoint pt) const
         if (const CTile* pTile = m_clViewMode.GetTile(static_cast<uint32_t>(i)))
         {
             const CRect& rc = pTile->m_rcInner;
-            if (rc.left < pt.x && pt.x < rc.right && rc.top < pt.y && pt.y < rc.bottom)
-                return i;
+            if (rc.left < pt.x && pt.x < rc.right && rc.top < pt.y && pt.y < rc.bottom) return i;
         }
     return -1;
 }
@@ -282,7 +269,8 @@ std::u16string CDicomImageView::GetTitleText()
         const std::string strName = MakeValidFileName(pFile->GetPatientName().GetString());
         if (!strName.empty())
         {
-            const CString strWide = DicomStringToUnicode(CStringA(strName.c_str()), pFile->GetCodePageString());
+            const CString strWide =
+                DicomStringToUnicode(CStringA(strName.c_str()), pFile->GetCodePageString());
             strTitle += u" - ";
             strTitle += strWide.str();
         }
@@ -302,7 +290,8 @@ CRect CDicomImageView::TitleButtonRect(const CRect& rcBand, bool bRightEnd) cons
 {
     const int c = static_cast<int>(3 * m_dDesktopScale);
     const int nButton = static_cast<int>(16 * m_dDesktopScale);
-    if (bRightEnd) return CRect(rcBand.right - nButton - c, rcBand.top + c, rcBand.right - c, rcBand.top + c + nButton);
+    if (bRightEnd)
+        return CRect(rcBand.right - nButton - c, rcBand.top + c, rcBand.right - c, rcBand.top + c + nButton);
     return CRect(rcBand.left + c, rcBand.top + c, rcBand.left + c + nButton, rcBand.top + c + nButton);
 }
 
@@ -321,8 +310,10 @@ void CDicomImageView::DrawCloseButton(ICanvas& canvas, const CRect& rcBand)
 {
     m_rcClose = TitleButtonRect(rcBand, true);
     const GfxColor clrClose = m_bImgCloseChecked ? kMagenta : kWhite;
-    canvas.Line(CPoint(m_rcClose.left, m_rcClose.top), CPoint(m_rcClose.right, m_rcClose.bottom), clrClose, 1);
-    canvas.Line(CPoint(m_rcClose.left, m_rcClose.bottom), CPoint(m_rcClose.right, m_rcClose.top), clrClose, 1);
+    canvas.Line(CPoint(m_rcClose.left, m_rcClose.top), CPoint(m_rcClose.right, m_rcClose.bottom), clrClose,
+                1);
+    canvas.Line(CPoint(m_rcClose.left, m_rcClose.bottom), CPoint(m_rcClose.right, m_rcClose.top), clrClose,
+                1);
 }
 
 GfxFont CDicomImageView::TitleFont() const
@@ -339,8 +330,8 @@ void CDicomImageView::DrawTitleBar(ICanvas& canvas)
     const CRect rcBand = DrawTitleBand(canvas);
     DrawTilesButton(canvas, rcBand);
     DrawCloseButton(canvas, rcBand);
-    canvas.DrawText(GetTitleText(), CRect(rcBand.left, rcBand.top + 4, rcBand.right, rcBand.bottom), GFX_CENTER,
-                    TitleFont(), kWhite, std::nullopt);
+    canvas.DrawText(GetTitleText(), CRect(rcBand.left, rcBand.top + 4, rcBand.right, rcBand.bottom),
+                    GFX_CENTER, TitleFont(), kWhite, std::nullopt);
 }
 
 void CDicomImageView::OnDraw(ICanvas& canvas)
@@ -350,8 +341,7 @@ void CDicomImageView::OnDraw(ICanvas& canvas)
     for (int i = 0; i < GetTileCount(); ++i)
     {
         CTile* pTile = m_clViewMode.GetTile(static_cast<uint32_t>(i));
-        if (!pTile)
-            continue;
+        if (!pTile) continue;
         CDicomSeries* pSeries = GetTileSeries(i);
         const int f = GetTileFrame(i);
         CRect rcBorder = pTile->m_rcInner;
@@ -359,8 +349,7 @@ void CDicomImageView::OnDraw(ICanvas& canvas)
         DrawRulers(canvas, i);
         const bool bActive = pSeries && f == pSeries->GetActiveFrame();
         canvas.Rectangle(rcBorder, bActive ? kMagenta : kBlue, 2, GfxColor{0, 0, 0, 0});
-        if (!pSeries)
-            continue;
+        if (!pSeries) continue;
         if (f >= 0 && static_cast<unsigned long>(f) < pSeries->GetFrameCount())
         {
             DrawTileFrame(canvas, i, f, *pTile, rcBorder, true);
@@ -383,8 +372,7 @@ void CDicomImageView::DrawTileFrame(ICanvas& canvas, int nTile, int nFrame, cons
     rcRulers.left += 2;
     rcRulers.bottom -= 2;
     DrawImageRulers(canvas, rcRulers, nFrame, nTile);
-    if (bUSRegions)
-        DrawUSRegions(canvas, nTile);
+    if (bUSRegions) DrawUSRegions(canvas, nTile);
     DrawKeptSelections(canvas, nFrame, nTile);
     DrawAnnotationsAndMeasurements(canvas, nFrame, nTile);
     DrawPixelValueAndROIs(canvas, nFrame, nTile);
@@ -395,8 +383,7 @@ CDicomImageView::Placeholder CDicomImageView::ChoosePlaceholder(CDicomSeries& se
 {
     CDicomFrame* pFrame = series.GetFrame();
     CDicomHeader* pHeader = pFrame ? pFrame->GetDicomFile() : series.GetDicomFile(0);
-    if (!pHeader)
-        return Placeholder::NonImage;
+    if (!pHeader) return Placeholder::NonImage;
     static constexpr std::array<const char*, 8> kReports = {
         "1.2.840.10008.5.1.4.1.1.88.11", "1.2.840.10008.5.1.4.1.1.88.22", "1.2.840.10008.5.1.4.1.1.88.33",
         "1.2.840.10008.5.1.4.1.1.88.50", "1.2.840.10008.5.1.4.1.1.88.59", "1.2.840.10008.5.1.4.1.1.88.65",
@@ -406,14 +393,14 @@ CDicomImageView::Placeholder CDicomImageView::ChoosePlaceholder(CDicomSeries& se
     CStringA strModality = pHeader->GetModality();
     strModality.Trim();
     if (strModality == CStringA("SR") ||
-        std::any_of(kReports.begin(), kReports.end(), [&](const char* uid) { return strClass == CStringA(uid); }))
+        std::any_of(kReports.begin(), kReports.end(),
+                    [&](const char* uid) { return strClass == CStringA(uid); }))
         return Placeholder::StructuredReport;
     // MPEG-2 and MPEG-4 streams are stored under the 1.2.840.10008.1.2.4.10x syntaxes.
     if (IsVideoTransferSyntax(pHeader->GetEncodingTransferSyntax()))
     {
         CDicomFrame* pFirst = series.GetFrame(0);
-        if (!pFirst || !pFirst->GetImage())
-            return Placeholder::Mpeg;
+        if (!pFirst || !pFirst->GetImage()) return Placeholder::Mpeg;
     }
     return Placeholder::NonImage;
 }
@@ -423,8 +410,7 @@ void CDicomImageView::DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, con
 {
     const int64_t nID = GetTileSeriesID(nTile);
     CDicomSeries* pSeries = m_pDoc && nID >= 0 ? m_pDoc->FindSeriesByID(static_cast<uint64_t>(nID)) : nullptr;
-    if (!pSeries)
-        return;
+    if (!pSeries) return;
     CDicomFrame* pFrame = nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
     if (pFrame)
     {
@@ -439,7 +425,8 @@ void CDicomImageView::DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, con
         }
         if (pBitmap)
         {
-            // The visible range names its last column and row; the surface's source rectangle ends after them.
+            // The visible range names its last column and row; the surface's source rectangle ends after
+            // them.
             canvas.DrawBitmap(*pBitmap, rcDest,
                               CRect(rcSource.left, rcSource.top, rcSource.right + 1, rcSource.bottom + 1));
             return;

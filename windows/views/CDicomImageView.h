@@ -352,7 +352,6 @@ class CDicomImageView : public CView, public CDicomDocView
     CPoint m_ptDragOver;
 
   protected:
-
     // Tool and drag state; the mouse tools set it, the overlays read it.
     CRoi* m_pActiveRoi = nullptr;
     CAnnotation* m_pAnnotation = nullptr;
@@ -521,7 +520,8 @@ class CDicomImageView : public CView, public CDicomDocView
     // Picks an element of the series' headers for the annotation entry dialog's "From Header...": in,
     // the element to preselect (-1 none); out, the picked element and its value text. True on OK. The
     // application sets it, as the header viewer lies above the views.
-    std::function<bool(CDicomSeries* pSeries, UINT nHelpContext, int& nGroup, int& nElement, CString& strValue)>
+    std::function<bool(CDicomSeries* pSeries, UINT nHelpContext, int& nGroup, int& nElement,
+                       CString& strValue)>
         m_fnPickFromHeader;
 
   protected:

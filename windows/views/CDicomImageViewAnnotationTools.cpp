@@ -62,7 +62,8 @@ bool BoxInsideParent(const CAnnotation& a, int ox, int oy)
 {
     const CRect parent = a.GetParentRect();
     const CRect box = a.GetBoundaryRect();
-    return box.left + ox >= 0 && box.top + oy >= 0 && box.right + ox < parent.right && box.bottom + oy < parent.bottom;
+    return box.left + ox >= 0 && box.top + oy >= 0 && box.right + ox < parent.right &&
+           box.bottom + oy < parent.bottom;
 }
 } // namespace
 
@@ -99,8 +100,7 @@ bool CDicomImageView::OnToolText(CPoint pt)
             pSeries->InsertTextAnnotation(pFrame, dlg.m_annotation);
         UpdateTileImageSizes(false);
     }
-    if (GetCapture() == this)
-        ReleaseCapture();
+    if (GetCapture() == this) ReleaseCapture();
     m_bLButtonDown = false;
     return true;
 }
@@ -165,7 +165,8 @@ bool CDicomImageView::MoveArrowPoint(int nKind, CPoint pt)
         const int nTile = GetTileAtPoint(pt);
         CDicomFrame* pFrame = GetTileFrameObject(nTile);
         CPoint p;
-        if (!GetTileSeries(nTile) || !pFrame || !IsPointOnArrowPoint(nTile, pt) || !GetImagePoint(nTile, pt, p))
+        if (!GetTileSeries(nTile) || !pFrame || !IsPointOnArrowPoint(nTile, pt) ||
+            !GetImagePoint(nTile, pt, p))
             return false;
         // The arrow whose end is near, not whatever other annotation covers the point first.
         for (unsigned long i = 0; i < pFrame->GetAnnotationCount(); ++i)
@@ -316,15 +317,20 @@ void CDicomImageView::ShowAnnotationMenu(CPoint pt)
 
     const CAnnotation* pAnno = GetAnnotationAtPoint(nTile, pt);
     const int nType = pAnno ? static_cast<int>(pAnno->GetType()) : 0;
-    const UINT nTextOrArrow = nType == _MANNOTATION::TEXT ? kTextMenu : nType == _MANNOTATION::ARROW ? kArrowMenu : 0;
-    const UINT nMeasurement = nType == _MANNOTATION::DISTANCE || nType == _MANNOTATION::ANGLE ? kMeasurementMenu : 0;
+    const UINT nTextOrArrow = nType == _MANNOTATION::TEXT    ? kTextMenu
+                              : nType == _MANNOTATION::ARROW ? kArrowMenu
+                                                             : 0;
+    const UINT nMeasurement =
+        nType == _MANNOTATION::DISTANCE || nType == _MANNOTATION::ANGLE ? kMeasurementMenu : 0;
     UINT nMenu = 0;
     switch (g_nMouseTool)
     {
     case TOOL_TEXT:
     case TOOL_ARROW:
     case TOOL_MOVE:
-    case TOOL_ERASE: nMenu = nTextOrArrow ? nTextOrArrow : nMeasurement; break;
+    case TOOL_ERASE:
+        nMenu = nTextOrArrow ? nTextOrArrow : nMeasurement;
+        break;
     case TOOL_DISTANCE:
     case TOOL_ANGLE_VERTEX_FIRST:
     case TOOL_ANGLE_VERTEX_SECOND:
@@ -335,7 +341,8 @@ void CDicomImageView::ShowAnnotationMenu(CPoint pt)
         else
             nMenu = nTextOrArrow;
         break;
-    default: break;
+    default:
+        break;
     }
     CMenu menu;
     if (!nMenu || !menu.LoadMenu(nMenu)) return;
@@ -353,9 +360,8 @@ void CDicomImageView::ShowAnnotationMenu(CPoint pt)
     }
     CPoint screen = pt;
     ClientToScreen(&screen);
-    const UINT nChosen =
-        static_cast<UINT>(pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y,
-                                                 this));
+    const UINT nChosen = static_cast<UINT>(
+        pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this));
     // The frame would route the choice to its active view; the menu belongs to this one.
     if (nChosen) OnCmdMsg(nChosen, CN_COMMAND, nullptr, nullptr);
 }
@@ -470,8 +476,9 @@ void CDicomImageView::OnAddToFrameRange()
     CDicomSeries* pSeries;
     CDicomFrame* pFrame;
     CAnnotation* pAnno;
-    if (!GetSelectedOfType(pSeries, pFrame, pAnno,
-                           {_MANNOTATION::TEXT, _MANNOTATION::ARROW, _MANNOTATION::DISTANCE, _MANNOTATION::ANGLE}))
+    if (!GetSelectedOfType(
+            pSeries, pFrame, pAnno,
+            {_MANNOTATION::TEXT, _MANNOTATION::ARROW, _MANNOTATION::DISTANCE, _MANNOTATION::ANGLE}))
         return;
     for (unsigned long i = 0; i < pSeries->GetFrameCount(); ++i)
     {
@@ -486,7 +493,8 @@ void CDicomImageView::OnAnnotationColor()
     CDicomSeries* pSeries;
     CDicomFrame* pFrame;
     CAnnotation* pAnno;
-    if (!GetSelectedOfType(pSeries, pFrame, pAnno, {_MANNOTATION::ARROW, _MANNOTATION::DISTANCE, _MANNOTATION::ANGLE}))
+    if (!GetSelectedOfType(pSeries, pFrame, pAnno,
+                           {_MANNOTATION::ARROW, _MANNOTATION::DISTANCE, _MANNOTATION::ANGLE}))
         return;
     const uint32_t f = pAnno->GetID();
     const _MRGBQUAD c = pAnno->GetColor();
@@ -506,7 +514,8 @@ void CDicomImageView::OnDeleteOnActiveFrame()
     CDicomSeries* pSeries;
     CDicomFrame* pFrame;
     CAnnotation* pAnno;
-    if (!GetSelectedOfType(pSeries, pFrame, pAnno, {_MANNOTATION::ARROW, _MANNOTATION::DISTANCE, _MANNOTATION::ANGLE}))
+    if (!GetSelectedOfType(pSeries, pFrame, pAnno,
+                           {_MANNOTATION::ARROW, _MANNOTATION::DISTANCE, _MANNOTATION::ANGLE}))
         return;
     pFrame->GetAnnotations()->DeleteAnnotation(pAnno->GetID());
     UpdateTileImageSizes(false);

@@ -61,12 +61,20 @@ void CDicomImageView::OnKeyDown(UINT nChar, UINT, UINT)
         break;
     case VK_PRIOR:
     case VK_HOME:
-    case VK_UP: stepFrame(&CDicomDoc::FirstFrame); break;
+    case VK_UP:
+        stepFrame(&CDicomDoc::FirstFrame);
+        break;
     case VK_NEXT:
     case VK_END:
-    case VK_DOWN: stepFrame(&CDicomDoc::LastFrame); break;
-    case VK_LEFT: stepFrame(&CDicomDoc::PreviousFrame); break;
-    case VK_RIGHT: stepFrame(&CDicomDoc::NextFrame); break;
+    case VK_DOWN:
+        stepFrame(&CDicomDoc::LastFrame);
+        break;
+    case VK_LEFT:
+        stepFrame(&CDicomDoc::PreviousFrame);
+        break;
+    case VK_RIGHT:
+        stepFrame(&CDicomDoc::NextFrame);
+        break;
     case VK_BACK:
         if (m_bPolyline)
         {
@@ -101,7 +109,8 @@ void CDicomImageView::OnKeyDown(UINT nChar, UINT, UINT)
             UpdateTileImageSizes(false);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     Default();
 }
@@ -122,14 +131,23 @@ void CDicomImageView::OnChar(UINT nChar, UINT, UINT)
         switch (nChar)
         {
         case 'P':
-        case 'p': SendToMainWindow(ID_TOOL_PAN_HAND); break;
+        case 'p':
+            SendToMainWindow(ID_TOOL_PAN_HAND);
+            break;
         case 'W':
-        case 'w': SendToMainWindow(ID_TOOL_LEVEL_WINDOW); break;
+        case 'w':
+            SendToMainWindow(ID_TOOL_LEVEL_WINDOW);
+            break;
         case 'R':
-        case 'r': SendToMainWindow(ID_TOOL_ROI); break;
+        case 'r':
+            SendToMainWindow(ID_TOOL_ROI);
+            break;
         case 'D':
-        case 'd': SendToMainWindow(ID_TOOL_DYNAMIC_ZOOM); break;
-        default: break;
+        case 'd':
+            SendToMainWindow(ID_TOOL_DYNAMIC_ZOOM);
+            break;
+        default:
+            break;
         }
     Default();
 }

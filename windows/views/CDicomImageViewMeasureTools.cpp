@@ -74,14 +74,16 @@ void CDicomImageView::CancelMeasurementTools()
 namespace
 {
 // A measurement annotation over the whole stored image, its points in stored pixels.
-std::unique_ptr<CAnnotation> NewMeasurement(_MANNOTATION::TYPE nType, CSize stored, std::initializer_list<CPoint> points)
+std::unique_ptr<CAnnotation> NewMeasurement(_MANNOTATION::TYPE nType, CSize stored,
+                                            std::initializer_list<CPoint> points)
 {
     auto pAnno = std::make_unique<CAnnotation>(nType);
     pAnno->SetParentRect(CRect(0, 0, stored.cx, stored.cy));
     pAnno->SetOffsetX(0);
     pAnno->SetOffsetY(0);
     int i = 0;
-    for (const CPoint& p : points) pAnno->SetPoint(i++, p);
+    for (const CPoint& p : points)
+        pAnno->SetPoint(i++, p);
     return pAnno;
 }
 
@@ -292,7 +294,8 @@ bool CDicomImageView::OnToolAngle(int nKind, UINT, CPoint pt)
         m_bMeasureAngle = PressInImage(nTile, pt, p);
         if (!m_bMeasureAngle) return false;
         m_ptStart = pt;
-        if (BeginMeasurement(CreateAngleAnnotation(nTile, p, p, p), m_bMeasureAngle)) UpdateTileImageSizes(false);
+        if (BeginMeasurement(CreateAngleAnnotation(nTile, p, p, p), m_bMeasureAngle))
+            UpdateTileImageSizes(false);
         return true;
     }
     if (!m_bMeasureAngle || !m_pNewAnnotation || m_pAnnotation != m_pNewAnnotation.get()) return false;

@@ -86,8 +86,7 @@ void CDicomImageView::OnLButtonDown(UINT nFlags, CPoint pt)
 
 void CDicomImageView::OnLButtonUp(UINT nFlags, CPoint pt)
 {
-    if (GetCapture() == this)
-        ReleaseCapture();
+    if (GetCapture() == this) ReleaseCapture();
     m_bLButtonDown = false;
     if (m_bImgTilesChecked && InButton(m_rcTiles, pt))
         PostToMainWindow(ID_TILES_LAYOUT);
@@ -108,8 +107,7 @@ void CDicomImageView::OnLButtonUp(UINT nFlags, CPoint pt)
 void CDicomImageView::OnLButtonDblClk(UINT, CPoint pt)
 {
     CDicomSeries* pSeries = GetTileSeries(GetTileAtPoint(pt));
-    if (!pSeries)
-        return;
+    if (!pSeries) return;
     // Reports and encapsulated documents have no image to work on: a double click opens their contents.
     if (ChoosePlaceholder(*pSeries) == Placeholder::StructuredReport)
     {
@@ -118,8 +116,7 @@ void CDicomImageView::OnLButtonDblClk(UINT, CPoint pt)
     }
     if (g_nMouseTool == TOOL_POLYLINE && m_bPolyline && m_nClicks >= 1)
     {
-        if (!EndPolyline(false))
-            return;
+        if (!EndPolyline(false)) return;
     }
     Default();
 }
@@ -164,8 +161,7 @@ void CDicomImageView::OnRButtonDown(UINT nFlags, CPoint pt)
         ShowAnnotationMenu(pt);
         break;
     case TOOL_POLYLINE:
-        if (m_bPolyline && m_nClicks >= 1)
-            EndPolyline(true);
+        if (m_bPolyline && m_nClicks >= 1) EndPolyline(true);
         break;
     default:
         break;
@@ -177,8 +173,7 @@ void CDicomImageView::OnRButtonUp(UINT nFlags, CPoint pt)
 {
     if (m_bRButtonDown)
     {
-        if (GetCapture() == this)
-            ReleaseCapture();
+        if (GetCapture() == this) ReleaseCapture();
         m_bRButtonDown = false;
     }
     int nTool = -1;
@@ -205,7 +200,8 @@ void CDicomImageView::OnMButtonDown(UINT nFlags, CPoint pt)
         {
             SetCapture(this);
             m_bMButtonDown = true;
-            const int nTool = HasButtonSet(g_nMouseTool) ? GetMouseOptions().MiddleButtonTool(g_nMouseTool) : -1;
+            const int nTool =
+                HasButtonSet(g_nMouseTool) ? GetMouseOptions().MiddleButtonTool(g_nMouseTool) : -1;
             if (nTool >= 0)
             {
                 OnToolButtonDown(nTool, nFlags, pt);
@@ -220,8 +216,7 @@ void CDicomImageView::OnMButtonUp(UINT nFlags, CPoint pt)
 {
     if (m_bMButtonDown)
     {
-        if (GetCapture() == this)
-            ReleaseCapture();
+        if (GetCapture() == this) ReleaseCapture();
         m_bMButtonDown = false;
     }
     const int nTool = HasButtonSet(g_nMouseTool) ? GetMouseOptions().MiddleButtonTool(g_nMouseTool) : -1;
@@ -238,8 +233,7 @@ BOOL CDicomImageView::OnMouseWheel(UINT, short zDelta, CPoint)
     // The wheel works on the active tile, wherever the pointer is.
     const int t = GetActiveTile();
     CDicomSeries* pSeries = GetTileSeries(t);
-    if (!pSeries || zDelta == 0)
-        return FALSE;
+    if (!pSeries || zDelta == 0) return FALSE;
     const CTile* pTile = GetTileRecord(t);
     const double z = pTile ? pTile->GetScale() : 1.0;
     switch (GetMouseOptions().WheelActionCode(g_nMouseTool))
@@ -284,12 +278,24 @@ void CDicomImageView::OnToolButtonDown(int nTool, UINT nFlags, CPoint pt)
     const bool bIdle = m_nClicks == 0;
     switch (nTool)
     {
-    case TOOL_PAN_HAND: OnToolPan(0, nFlags, pt); break;
-    case TOOL_FRAME_BROWSER: OnToolFrameBrowser(0, nFlags, pt); break;
-    case TOOL_LEVEL_WINDOW: OnToolLevelWindow(0, nFlags, pt); break;
-    case TOOL_ZOOM: OnToolZoom(0, nFlags, pt); break;
-    case TOOL_ZOOM_WINDOW: OnToolZoomWindow(0, nFlags, pt); break;
-    case TOOL_DYNAMIC_ZOOM: OnToolDynamicZoom(0, nFlags, pt); break;
+    case TOOL_PAN_HAND:
+        OnToolPan(0, nFlags, pt);
+        break;
+    case TOOL_FRAME_BROWSER:
+        OnToolFrameBrowser(0, nFlags, pt);
+        break;
+    case TOOL_LEVEL_WINDOW:
+        OnToolLevelWindow(0, nFlags, pt);
+        break;
+    case TOOL_ZOOM:
+        OnToolZoom(0, nFlags, pt);
+        break;
+    case TOOL_ZOOM_WINDOW:
+        OnToolZoomWindow(0, nFlags, pt);
+        break;
+    case TOOL_DYNAMIC_ZOOM:
+        OnToolDynamicZoom(0, nFlags, pt);
+        break;
     case TOOL_CINE:
         // Ends the playback loop at its next turn.
         g_nMouseTool = TOOL_PAN_HAND;
@@ -305,8 +311,7 @@ void CDicomImageView::OnToolButtonDown(int nTool, UINT nFlags, CPoint pt)
     case TOOL_ARROW:
         if (bIdle && bCtrl)
         {
-            if (!MoveArrowPoint(0, pt))
-                MoveAnnotation(0, pt);
+            if (!MoveArrowPoint(0, pt)) MoveAnnotation(0, pt);
         }
         else if (bIdle && bShift)
             EraseItem(0, nFlags, pt);
@@ -316,8 +321,7 @@ void CDicomImageView::OnToolButtonDown(int nTool, UINT nFlags, CPoint pt)
     case TOOL_DISTANCE:
         if (bIdle && bCtrl)
         {
-            if (!MoveDistancePoint(0, nFlags, pt))
-                MoveAnnotation(0, pt);
+            if (!MoveDistancePoint(0, nFlags, pt)) MoveAnnotation(0, pt);
         }
         else if (bIdle && bShift)
             EraseItem(0, nFlags, pt);
@@ -330,8 +334,7 @@ void CDicomImageView::OnToolButtonDown(int nTool, UINT nFlags, CPoint pt)
     case TOOL_ANGLE_VERTEX_SECOND:
         if (bIdle && bCtrl)
         {
-            if (!MoveAnglePoint(0, nFlags, pt))
-                MoveAnnotation(0, pt);
+            if (!MoveAnglePoint(0, nFlags, pt)) MoveAnnotation(0, pt);
         }
         else if (bIdle && bShift)
             EraseItem(0, nFlags, pt);
@@ -341,8 +344,7 @@ void CDicomImageView::OnToolButtonDown(int nTool, UINT nFlags, CPoint pt)
     case TOOL_COBB_ANGLE:
         if (bIdle && bCtrl)
         {
-            if (!MoveCobbAnglePoint(0, nFlags, pt))
-                MoveCobbAngleText(0, nFlags, pt);
+            if (!MoveCobbAnglePoint(0, nFlags, pt)) MoveCobbAngleText(0, nFlags, pt);
         }
         else if (bIdle && bShift)
             EraseItem(0, nFlags, pt);
@@ -357,13 +359,14 @@ void CDicomImageView::OnToolButtonDown(int nTool, UINT nFlags, CPoint pt)
             !MovePolylineText(0, nFlags, pt))
             MoveROIText(0, nFlags, pt);
         break;
-    case TOOL_ERASE: EraseItem(0, nFlags, pt); break;
+    case TOOL_ERASE:
+        EraseItem(0, nFlags, pt);
+        break;
     case TOOL_ROI:
     case TOOL_RECT_ROI:
         if (bCtrl)
         {
-            if (!ChangeROI(0, nFlags, pt))
-                MoveROIText(0, nFlags, pt);
+            if (!ChangeROI(0, nFlags, pt)) MoveROIText(0, nFlags, pt);
         }
         else if (bShift)
             EraseROI(pt);
@@ -379,8 +382,7 @@ void CDicomImageView::OnToolButtonDown(int nTool, UINT nFlags, CPoint pt)
     case TOOL_POLYLINE:
         if (bIdle && bCtrl)
         {
-            if (!MovePolylinePoint(0, nFlags, pt))
-                MovePolylineText(0, nFlags, pt);
+            if (!MovePolylinePoint(0, nFlags, pt)) MovePolylineText(0, nFlags, pt);
         }
         else if (bIdle && bShift)
             EraseItem(0, nFlags, pt);
@@ -431,8 +433,7 @@ void CDicomImageView::OnToolButtonUp(int nTool, UINT nFlags, CPoint pt)
         MoveArrowPoint(2, pt); // an arrow end grabbed with Ctrl under the arrow tool
     else if (m_bEraser)
     {
-        if (GetTileSeries(GetTileAtPoint(pt)))
-            m_bEraser = false;
+        if (GetTileSeries(GetTileAtPoint(pt))) m_bEraser = false;
     }
     else if (m_bROITool)
         OnToolROI(2, nFlags, pt);
@@ -502,8 +503,7 @@ void CDicomImageView::OnToolButtonUp(int nTool, UINT nFlags, CPoint pt)
 void CDicomImageView::OnMouseMove(UINT nFlags, CPoint pt)
 {
     // The window gets no set-cursor message of its own: the cursor follows every move not captured.
-    if (GetCapture() != this)
-        OnSetCursor();
+    if (GetCapture() != this) OnSetCursor();
     if (!TileHasImage(GetActiveTile()))
     {
         Default();
@@ -540,8 +540,8 @@ void CDicomImageView::OnMouseMove(UINT nFlags, CPoint pt)
     {
         if (GetTileSeries(GetTileAtPoint(pt)))
         {
-            m_rcNewROI = CRect(std::min(m_ptStart.x, pt.x), std::min(m_ptStart.y, pt.y), std::max(m_ptStart.x, pt.x),
-                               std::max(m_ptStart.y, pt.y));
+            m_rcNewROI = CRect(std::min(m_ptStart.x, pt.x), std::min(m_ptStart.y, pt.y),
+                               std::max(m_ptStart.x, pt.x), std::max(m_ptStart.y, pt.y));
             UpdateTileImageSizes(false);
         }
     }
@@ -568,8 +568,9 @@ void CDicomImageView::OnMouseMove(UINT nFlags, CPoint pt)
     else if (m_bLButtonDown)
     {
         if (!MoveArrowPoint(1, pt) && !MoveDistancePoint(1, nFlags, pt) && !MoveAnglePoint(1, nFlags, pt) &&
-            !ChangeROI(1, nFlags, pt) && !MoveCobbAnglePoint(1, nFlags, pt) && !MoveCobbAngleText(1, nFlags, pt) &&
-            !MovePolylinePoint(1, nFlags, pt) && !MovePolylineText(1, nFlags, pt))
+            !ChangeROI(1, nFlags, pt) && !MoveCobbAnglePoint(1, nFlags, pt) &&
+            !MoveCobbAngleText(1, nFlags, pt) && !MovePolylinePoint(1, nFlags, pt) &&
+            !MovePolylineText(1, nFlags, pt))
             MoveROIText(0, nFlags, pt);
     }
     Default();
@@ -592,12 +593,9 @@ bool CDicomImageView::EndPolyline(bool bDropLast)
 {
     CDicomSeries* pSeries = GetTileSeries(GetActiveTile());
     CDicomFrame* pFrame = pSeries ? pSeries->GetFrame() : nullptr;
-    if (!pFrame)
-        return false;
-    if (bDropLast)
-        m_clPolyline.DeleteLastLine();
-    if (m_clPolyline.GetLineCount() > 0)
-        pFrame->AddPolyline(&m_clPolyline);
+    if (!pFrame) return false;
+    if (bDropLast) m_clPolyline.DeleteLastLine();
+    if (m_clPolyline.GetLineCount() > 0) pFrame->AddPolyline(&m_clPolyline);
     m_clPolyline.DeleteLine();
     m_bPolyline = false;
     m_nClicks = 0;
@@ -637,25 +635,39 @@ BOOL CDicomImageView::SetToolCursor(CDicomSeries* pSeries)
             else
                 SetCursor(LoadStandardCursor(IDC_CROSS));
             break;
-        case TOOL_LEVEL_WINDOW: ShowCursor(CURSOR_SUN); break;
-        case TOOL_INTENSITY_PICKER: ShowCursor(CURSOR_TARGET); break;
+        case TOOL_LEVEL_WINDOW:
+            ShowCursor(CURSOR_SUN);
+            break;
+        case TOOL_INTENSITY_PICKER:
+            ShowCursor(CURSOR_TARGET);
+            break;
         case TOOL_DISTANCE:
         case TOOL_ANGLE_VERTEX_FIRST:
         case TOOL_ANGLE_VERTEX_SECOND:
-        case TOOL_POLYLINE: ShowArrow(); break;
-        case TOOL_CINE: ShowCursor(CURSOR_STOP); break;
-        case TOOL_TEXT: ShowCursor(CURSOR_TEXT); break;
+        case TOOL_POLYLINE:
+            ShowArrow();
+            break;
+        case TOOL_CINE:
+            ShowCursor(CURSOR_STOP);
+            break;
+        case TOOL_TEXT:
+            ShowCursor(CURSOR_TEXT);
+            break;
         case TOOL_ARROW:
         case TOOL_ZOOM_WINDOW:
         case TOOL_ROI:
-        case TOOL_RECT_ROI: SetCursor(LoadStandardCursor(IDC_CROSS)); break;
+        case TOOL_RECT_ROI:
+            SetCursor(LoadStandardCursor(IDC_CROSS));
+            break;
         case TOOL_MOVE:
             if (IsPointOnItem(a, pt))
                 ShowCursor(CURSOR_POINTING_HAND);
             else
                 SetCursor(LoadStandardCursor(IDC_CROSS));
             break;
-        case TOOL_ERASE: ShowCursor(IsPointOnItem(a, pt) ? CURSOR_ERASER_LIGHT : CURSOR_ERASER_DARK); break;
+        case TOOL_ERASE:
+            ShowCursor(IsPointOnItem(a, pt) ? CURSOR_ERASER_LIGHT : CURSOR_ERASER_DARK);
+            break;
         case TOOL_ZOOM:
         {
             const CTile* pTile = GetTileRecord(a);
@@ -668,8 +680,11 @@ BOOL CDicomImageView::SetToolCursor(CDicomSeries* pSeries)
                 ShowCursor(z >= kMaxScale - kSlack ? CURSOR_ZOOM_LIMIT : CURSOR_ZOOM_IN);
             break;
         }
-        case TOOL_DYNAMIC_ZOOM: ShowCursor(CURSOR_MAGNIFIER); break;
-        default: return FALSE;
+        case TOOL_DYNAMIC_ZOOM:
+            ShowCursor(CURSOR_MAGNIFIER);
+            break;
+        default:
+            return FALSE;
         }
     return TRUE;
 }
@@ -677,8 +692,9 @@ BOOL CDicomImageView::SetToolCursor(CDicomSeries* pSeries)
 bool CDicomImageView::IsPointOnItem(int nTile, CPoint pt)
 {
     if (IsPointOnText(nTile, pt) || IsPointOnDistance(nTile, pt) || IsPointOnAngle(nTile, pt) ||
-        IsPointOnArrow(nTile, pt) || IsPointOnCobbAnglePoint(nTile, pt) || IsPointOnCobbAngleText(nTile, pt) ||
-        IsPointOnPolylinePoint(nTile, pt) || IsPointOnPolylineText(nTile, pt) || IsPointOnROIText(nTile, pt))
+        IsPointOnArrow(nTile, pt) || IsPointOnCobbAnglePoint(nTile, pt) ||
+        IsPointOnCobbAngleText(nTile, pt) || IsPointOnPolylinePoint(nTile, pt) ||
+        IsPointOnPolylineText(nTile, pt) || IsPointOnROIText(nTile, pt))
         return true;
     // Hovering must not change the ROI a tool works on.
     CRoi* pKept = m_pActiveRoi;
@@ -696,8 +712,7 @@ BOOL CDicomImageView::OnSetCursor()
         ShowArrow();
         return TRUE;
     }
-    if (SetToolCursor(pSeries))
-        return TRUE;
+    if (SetToolCursor(pSeries)) return TRUE;
     // The window's class cursor.
     ShowArrow();
     return FALSE;
@@ -722,14 +737,12 @@ void CDicomImageView::CancelMouseTool()
     m_bMeasureCobbAngle = m_bPolyline = false;
     m_bMoveAnnotation = m_bMoveArrowPoint = m_bArrow = false;
     CancelMeasurementTools();
-    if (GetCapture() == this)
-        ReleaseCapture();
+    if (GetCapture() == this) ReleaseCapture();
     KillTimer(TILES_TIMER_ID);
     m_nDashPhase = 0;
     m_pAnnotation = nullptr;
     m_nClicks = 0;
     m_clPolyline.DeleteLine();
     UpdateTileImageSizes(false);
-    if (g_nMouseTool == TOOL_CINE)
-        ShowCursor(CURSOR_STOP);
+    if (g_nMouseTool == TOOL_CINE) ShowCursor(CURSOR_STOP);
 }

@@ -54,17 +54,16 @@ CPoint CDicomImageView::GetCursorClientPos()
 double CDicomImageView::GetFitWidthScale(int nTile) const
 {
     const CTile* pTile = GetTileRecord(nTile);
-    if (!pTile)
-        return 1.0;
-    const double d = CTile::FitFactor(pTile->m_rcInner.Width() + 1, pTile->m_nImageWidth ? pTile->m_nImageWidth : 512);
+    if (!pTile) return 1.0;
+    const double d =
+        CTile::FitFactor(pTile->m_rcInner.Width() + 1, pTile->m_nImageWidth ? pTile->m_nImageWidth : 512);
     return d > 0 ? d : 1.0;
 }
 
 double CDicomImageView::GetFitHeightScale(int nTile) const
 {
     const CTile* pTile = GetTileRecord(nTile);
-    if (!pTile)
-        return 1.0;
+    if (!pTile) return 1.0;
     const double d =
         CTile::FitFactor(pTile->m_rcInner.Height() + 1, pTile->m_nImageHeight ? pTile->m_nImageHeight : 512);
     return d > 0 ? d : 1.0;
@@ -73,8 +72,7 @@ double CDicomImageView::GetFitHeightScale(int nTile) const
 void CDicomImageView::SetTileScale(int nTile, double dScale)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!pTile)
-        return;
+    if (!pTile) return;
     m_bKeepFitted = false;
     if (!GetApplyZoomToRange())
     {
@@ -83,20 +81,18 @@ void CDicomImageView::SetTileScale(int nTile, double dScale)
     }
     CDicomSeries* pSeries = GetTileSeries(nTile);
     for (int i = 0; i < GetTileCount(); ++i)
-        if (CTile* p = GetTileRecord(i); p && GetTileSeries(i) == pSeries)
-            p->SetScale(dScale);
+        if (CTile* p = GetTileRecord(i); p && GetTileSeries(i) == pSeries) p->SetScale(dScale);
 }
 
 void CDicomImageView::CenterTileOnPoint(int nTile, CPoint ptImage)
 {
-    if (!TileHasImage(nTile))
-        return;
+    if (!TileHasImage(nTile)) return;
     // The pan is measured from the middle of the range the new scale laid out, not from the image's
     // middle: the two differ by up to two pixels, which at high scales misses the clicked point.
-    const auto centre = [&](int i) {
+    const auto centre = [&](int i)
+    {
         const CTile* p = GetTileRecord(i);
-        if (!p)
-            return;
+        if (!p) return;
         const CRect& S = p->m_rcSource;
         PanTile(i, (S.left + S.right) / 2 - ptImage.x, (S.top + S.bottom) / 2 - ptImage.y);
     };
@@ -107,15 +103,13 @@ void CDicomImageView::CenterTileOnPoint(int nTile, CPoint ptImage)
     }
     CDicomSeries* pSeries = GetTileSeries(nTile);
     for (int i = 0; i < GetTileCount(); ++i)
-        if (GetTileSeries(i) == pSeries)
-            centre(i);
+        if (GetTileSeries(i) == pSeries) centre(i);
 }
 
 void CDicomImageView::PanTile(int nTile, int dx, int dy)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!pTile || !TileHasImage(nTile))
-        return;
+    if (!pTile || !TileHasImage(nTile)) return;
     const double s = pTile->GetScale();
     const double fw = GetFitWidthScale(nTile), fh = GetFitHeightScale(nTile);
     if (fw >= s && fh >= s)
@@ -126,14 +120,10 @@ void CDicomImageView::PanTile(int nTile, int dx, int dy)
     // The visible range names its last column and row, so it may reach w - 1 and h - 1, never w and h.
     CRect rc = pTile->m_rcSource;
     const int w = static_cast<int>(pTile->m_nImageWidth), h = static_cast<int>(pTile->m_nImageHeight);
-    if (rc.left - dx < 0)
-        dx = rc.left;
-    if (rc.right - dx > w - 1)
-        dx = rc.right - (w - 1);
-    if (rc.top - dy < 0)
-        dy = rc.top;
-    if (rc.bottom - dy > h - 1)
-        dy = rc.bottom - (h - 1);
+    if (rc.left - dx < 0) dx = rc.left;
+    if (rc.right - dx > w - 1) dx = rc.right - (w - 1);
+    if (rc.top - dy < 0) dy = rc.top;
+    if (rc.bottom - dy > h - 1) dy = rc.bottom - (h - 1);
     if (s > fw)
     {
         rc.left -= dx;
@@ -145,8 +135,7 @@ void CDicomImageView::PanTile(int nTile, int dx, int dy)
         rc.bottom -= dy;
     }
     pTile->m_rcSource = rc;
-    if (dx != 0 || dy != 0)
-        m_bKeepFitted = false;
+    if (dx != 0 || dy != 0) m_bKeepFitted = false;
     UpdateTileImageSizes(false);
 }
 
@@ -165,8 +154,7 @@ void CDicomImageView::OnToolPan(int nKind, UINT, CPoint pt)
         break;
     case 1:
     {
-        if (!m_bScroll)
-            return;
+        if (!m_bScroll) return;
         const int t = GetActiveTile();
         const CTile* pTile = GetTileRecord(t);
         const double s = pTile ? pTile->GetScale() : 1.0;
@@ -188,8 +176,7 @@ void CDicomImageView::OnToolFrameBrowser(int nKind, UINT, CPoint pt)
     const int t = GetTileAtPoint(pt);
     CTile* pTile = GetTileRecord(t);
     CDicomSeries* pSeries = GetTileSeries(t);
-    if (!pTile || !pSeries)
-        return;
+    if (!pTile || !pSeries) return;
     switch (nKind)
     {
     case 0:
@@ -198,17 +185,14 @@ void CDicomImageView::OnToolFrameBrowser(int nKind, UINT, CPoint pt)
         break;
     case 1:
     {
-        if (!m_bFrameBrowser)
-            return;
+        if (!m_bFrameBrowser) return;
         const double H = pTile->m_rcInner.bottom - pTile->m_rcInner.top;
         const double n = static_cast<double>(pSeries->GetFrameCount());
         // Two thirds of the tile's height cover the whole series.
         const double e = H / n / 1.5;
-        if (e == 0 || !std::isfinite(e))
-            return;
+        if (e == 0 || !std::isfinite(e)) return;
         const int f = Trunc((pt.y - m_ptStart.y) / e + 0.5);
-        if (f == 0)
-            return;
+        if (f == 0) return;
         m_ptStart = pt;
         const long nLast = static_cast<long>(pSeries->GetFrameCount()) - 1;
         const long nFrame = std::clamp<long>(pSeries->GetActiveFrame() + f, 0, std::max(nLast, 0L));
@@ -230,11 +214,12 @@ void CDicomImageView::OnToolLevelWindow(int nKind, UINT, CPoint pt)
 {
     CDicomSeries* pSeries = GetTileSeries(GetTileAtPoint(pt));
     CDicomFrame* pFrame = pSeries ? pSeries->GetFrame() : nullptr;
-    if (!pFrame || !pFrame->GetImage())
-        return;
+    if (!pFrame || !pFrame->GetImage()) return;
     // Width and centre change by k per pixel: the series' largest width at sensitivity 100 / 1024.
-    const double k = pSeries->GetMaxWidth() * static_cast<double>(GetMouseOptions().m_nMouseSensitivity) / 102400.0;
-    const auto window = [&](int& nCentre, int& nWidth) {
+    const double k =
+        pSeries->GetMaxWidth() * static_cast<double>(GetMouseOptions().m_nMouseSensitivity) / 102400.0;
+    const auto window = [&](int& nCentre, int& nWidth)
+    {
         nWidth = std::max(Trunc((pt.x - m_ptStart.x) * k) + m_nKeepWinWidth, 1);
         nCentre = Trunc((pt.y - m_ptStart.y) * k) + m_nKeepWinCenter;
     };
@@ -275,12 +260,10 @@ void CDicomImageView::OnToolLevelWindow(int nKind, UINT, CPoint pt)
 
 void CDicomImageView::OnToolZoom(int nKind, UINT nFlags, CPoint pt)
 {
-    if (nKind != 0)
-        return;
+    if (nKind != 0) return;
     const int t = GetTileAtPoint(pt);
     CTile* pTile = GetTileRecord(t);
-    if (t < 0 || !pTile || !GetTileSeries(t))
-        return;
+    if (t < 0 || !pTile || !GetTileSeries(t)) return;
     // The shown image is what the tile lays out and centres, so the point is taken on it.
     CPoint p = GetCursorClientPos();
     ClientToImage(t, &p, false);
@@ -298,8 +281,7 @@ void CDicomImageView::OnToolZoomWindow(int nKind, UINT, CPoint pt)
     case 0:
     {
         const int t = GetTileAtPoint(pt);
-        if (!GetTileSeries(t) || !IsPointInImage(t, pt))
-            return;
+        if (!GetTileSeries(t) || !IsPointInImage(t, pt)) return;
         m_rcWindow = CRect(pt.x, pt.y, pt.x, pt.y);
         m_nDashPhase = 0;
         m_bZoomWindow = true;
@@ -309,10 +291,9 @@ void CDicomImageView::OnToolZoomWindow(int nKind, UINT, CPoint pt)
     }
     case 1:
     {
-        if (!m_bZoomWindow)
-            return;
-        m_rcWindow = CRect(std::min(m_ptStart.x, pt.x), std::min(m_ptStart.y, pt.y), std::max(m_ptStart.x, pt.x),
-                           std::max(m_ptStart.y, pt.y));
+        if (!m_bZoomWindow) return;
+        m_rcWindow = CRect(std::min(m_ptStart.x, pt.x), std::min(m_ptStart.y, pt.y),
+                           std::max(m_ptStart.x, pt.x), std::max(m_ptStart.y, pt.y));
         if (const CTile* pTile = GetTileRecord(GetTileAtPoint(pt)))
         {
             const CRect& D = pTile->m_rcDest;
@@ -338,8 +319,7 @@ void CDicomImageView::ZoomToWindowRect()
 {
     const int t = GetActiveTile();
     CTile* pTile = GetTileRecord(t);
-    if (!pTile)
-        return;
+    if (!pTile) return;
     const CRect& b = m_rcWindow;
     if (b.right - b.left == 0 || b.bottom - b.top == 0)
     {
@@ -375,8 +355,7 @@ void CDicomImageView::OnToolDynamicZoom(int nKind, UINT, CPoint pt)
     }
     case 1:
     {
-        if (!m_bZoomDynamic)
-            return;
+        if (!m_bZoomDynamic) return;
         const int t = GetTileAtPoint(pt);
         const CTile* pTile = GetTileRecord(t);
         const double z = pTile ? pTile->GetScale() : 1.0;
@@ -408,15 +387,13 @@ void CDicomImageView::MapZoomCommands()
 void CDicomImageView::SetZoomOnTiles(const std::function<double(int nTile, double dScale)>& fnScale)
 {
     const int t = GetActiveTile();
-    if (!GetTileSeries(t))
-        return;
+    if (!GetTileSeries(t)) return;
     const CTile* pActive = GetTileRecord(t);
     const double z = pActive ? pActive->GetScale() : 1.0;
     if (GetApplyZoomToRange())
     {
         for (int i = 0; i < GetTileCount(); ++i)
-            if (CTile* p = GetTileRecord(i))
-                p->SetScale(fnScale(i, z));
+            if (CTile* p = GetTileRecord(i)) p->SetScale(fnScale(i, z));
     }
     else if (CTile* p = GetTileRecord(t))
         p->SetScale(fnScale(t, z));
@@ -458,6 +435,5 @@ void CDicomImageView::OnFitHeight()
 
 void CDicomImageView::OnUpdateZoomCommand(CCmdUI* pCmdUI)
 {
-    if (pCmdUI)
-        pCmdUI->Enable(TileHasImage(GetActiveTile()));
+    if (pCmdUI) pCmdUI->Enable(TileHasImage(GetActiveTile()));
 }

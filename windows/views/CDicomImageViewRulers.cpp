@@ -202,31 +202,32 @@ int CDicomImageView::GetImageRulerFontSize(int nTile, int nFrame)
 {
     CTile* pTile = GetTileRecord(nTile);
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    CDicomFrame* pFrame = pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
+    CDicomFrame* pFrame =
+        pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
     CDicomFile* pFile = pFrame ? pFrame->GetDicomFile() : nullptr;
     ITextMeasurer* pMeasurer = GetTextMeasurer();
-    if (!pTile || !pFile || !pMeasurer)
-        return 10;
+    if (!pTile || !pFile || !pMeasurer) return 10;
     return GetOverlayFontSizeD2D(*pMeasurer, pTile->m_rcTile, pFile, nFrame, 1.0);
 }
 
-void CDicomImageView::DrawCornerTexts(ICanvas& canvas, const CRect& /*rcSource*/, const CRect& rcBorder, int nFrame,
-                                      int nTile)
+void CDicomImageView::DrawCornerTexts(ICanvas& canvas, const CRect& /*rcSource*/, const CRect& rcBorder,
+                                      int nFrame, int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    CDicomFrame* pFrame = pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
+    CDicomFrame* pFrame =
+        pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
     CDicomFile* pFile = pFrame ? pFrame->GetDicomFile() : nullptr;
-    if (!g_DisplaySwitches.bShowAnnotations || !pTile || !pFile)
-        return;
+    if (!g_DisplaySwitches.bShowAnnotations || !pTile || !pFile) return;
     // Frames keep their window in stored units; the texts show it as the rescale reads.
     double slope = 1, intercept = 0;
     pFrame->GetRescale(slope, intercept);
     // Shown to the nearest unit: truncating would show a slope such as 0.684 up to one unit low.
     const int nCentre = CDicomFile::DisplayValue(pFrame->GetWindowCenter() * slope + intercept);
     const int nWidth = CDicomFile::DisplayValue(pFrame->GetWindowWidth() * slope);
-    DrawImageInformationD2D(canvas, *pTile, nFrame, pFile, nCentre, nWidth, rcBorder.left + 2, rcBorder.top + 2,
-                            rcBorder.Width() - 4, rcBorder.Height() - 4, pTile->GetScale(), 1.0, m_nFontIncrement);
+    DrawImageInformationD2D(canvas, *pTile, nFrame, pFile, nCentre, nWidth, rcBorder.left + 2,
+                            rcBorder.top + 2, rcBorder.Width() - 4, rcBorder.Height() - 4, pTile->GetScale(),
+                            1.0, m_nFontIncrement);
 }
 
 void CDicomImageView::DrawImageRulers(ICanvas& canvas, const CRect& rc, int nFrame, int nTile)

@@ -291,8 +291,8 @@ void CDicomMPRView::DrawTitleBar(ICanvas& canvas)
             strTitle += DicomStringToUnicode(CStringA(strName.c_str()), pFile->GetCodePageString()).str();
         }
     }
-    canvas.DrawText(strTitle, CRect(rcBand.left + 10, rcBand.top + 4, rcBand.right, rcBand.bottom), GFX_CENTER,
-                    TitleFont(), kWhite, std::nullopt);
+    canvas.DrawText(strTitle, CRect(rcBand.left + 10, rcBand.top + 4, rcBand.right, rcBand.bottom),
+                    GFX_CENTER, TitleFont(), kWhite, std::nullopt);
 }
 
 void CDicomMPRView::OnDraw(ICanvas& canvas)

@@ -35,8 +35,7 @@ std::unique_ptr<GfxBitmap> MakePadlock(GfxColor background, GfxColor outline, Gf
                                        int nFrame, bool bPressed)
 {
     auto bitmap = GfxBitmap::Create(16, 16, GfxBitmap::Format::Bgr24);
-    if (!bitmap)
-        return bitmap;
+    if (!bitmap) return bitmap;
     const GfxColor light{255, 255, 255, 255}, dark{96, 96, 96, 255};
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
@@ -60,10 +59,8 @@ std::unique_ptr<GfxBitmap> MakePadlock(GfxColor background, GfxColor outline, Gf
                 break;
             }
             // A button picture has a raised or pressed frame.
-            if (nFrame && (x == 0 || y == 0))
-                c = bPressed ? dark : light;
-            if (nFrame && (x == 15 || y == 15))
-                c = bPressed ? light : dark;
+            if (nFrame && (x == 0 || y == 0)) c = bPressed ? dark : light;
+            if (nFrame && (x == 15 || y == 15)) c = bPressed ? light : dark;
             uint8_t* p = bitmap->Row(y) + x * 3;
             p[0] = c.b;
             p[1] = c.g;
@@ -84,7 +81,8 @@ bool Strictly(const CRect& rc, CPoint pt)
 }
 } // namespace
 
-CDicomSeriesView::CDicomSeriesView(CDicomDoc* pDoc, double dDesktopScale) : CDicomImageView(pDoc, dDesktopScale)
+CDicomSeriesView::CDicomSeriesView(CDicomDoc* pDoc, double dDesktopScale)
+    : CDicomImageView(pDoc, dDesktopScale)
 {
     const GfxColor grey{160, 160, 160, 255}, face{212, 208, 200, 255}, gold{230, 180, 40, 255},
         steel{150, 150, 160, 255}, black{0, 0, 0, 255};
@@ -93,38 +91,47 @@ CDicomSeriesView::CDicomSeriesView(CDicomDoc* pDoc, double dDesktopScale) : CDic
     m_imgLockUnchecked = MakePadlock(face, black, steel, gold, 1, false);
     m_imgLockChecked = MakePadlock(grey, black, steel, gold, 1, true);
 
-    MapCommand(ID_EMPTY_TILE, [this] {
-        EmptyTile(m_nActiveTile);
-        UpdateTileImageSizes(false);
-    });
+    MapCommand(ID_EMPTY_TILE,
+               [this]
+               {
+                   EmptyTile(m_nActiveTile);
+                   UpdateTileImageSizes(false);
+               });
     MapCommand(ID_EMPTY_ALL_TILES, [this] { OnEmptyAllTiles(); });
     MapCommand(ID_SEND_SERIES_TO_TILE, [this] { OnSendSeriesToTile(); });
     MapCommand(ID_LOAD_SERIES, [this] { OnLoadSeries(); });
     MapCommand(ID_CLOSE_SERIES, [this] { OnCloseSeries(); });
     MapCommand(ID_LOCK_SERIES, [this] { ToggleLock(); });
-    MapCommand(ID_ALL_LOCALIZER_LINES, [this] {
-        m_bShowAllLocalizerLines = !m_bShowAllLocalizerLines;
-        UpdateTileImageSizes(false);
-    });
-    MapCommand(ID_CROSS_REFERENCE_LINES, [this] {
-        m_bDrawCrossReferenceLines = !m_bDrawCrossReferenceLines;
-        UpdateTileImageSizes(false);
-    });
+    MapCommand(ID_ALL_LOCALIZER_LINES,
+               [this]
+               {
+                   m_bShowAllLocalizerLines = !m_bShowAllLocalizerLines;
+                   UpdateTileImageSizes(false);
+               });
+    MapCommand(ID_CROSS_REFERENCE_LINES,
+               [this]
+               {
+                   m_bDrawCrossReferenceLines = !m_bDrawCrossReferenceLines;
+                   UpdateTileImageSizes(false);
+               });
     MapCommand(ID_ACTIVE_SERIES_TO_3D, [this] { OnSeriesTo3D(); });
     MapCommand(ID_ROIS_TO_3D, [this] { OnSeriesTo3D(); });
-    for (UINT nID : {ID_EMPTY_TILE, ID_EMPTY_ALL_TILES, ID_SEND_SERIES_TO_TILE, ID_LOAD_SERIES, ID_CLOSE_SERIES,
-                     ID_LOCK_SERIES, ID_ALL_LOCALIZER_LINES, ID_CROSS_REFERENCE_LINES, ID_ACTIVE_SERIES_TO_3D,
-                     ID_ROIS_TO_3D})
-        MapUpdateCommandUI(nID, [this](CCmdUI* pUI) {
-            pUI->Enable(IsCommandEnabled(pUI->m_nID));
-            if (pUI->m_nID == ID_LOCK_SERIES)
-                pUI->SetCheck(IsValidTile(m_nActiveTile) && m_vcTileContents[m_nActiveTile].m_bHasSeries &&
-                              m_vcTileContents[m_nActiveTile].m_bLocked);
-            else if (pUI->m_nID == ID_ALL_LOCALIZER_LINES)
-                pUI->SetCheck(m_bShowAllLocalizerLines);
-            else if (pUI->m_nID == ID_CROSS_REFERENCE_LINES)
-                pUI->SetCheck(m_bDrawCrossReferenceLines);
-        });
+    for (UINT nID : {ID_EMPTY_TILE, ID_EMPTY_ALL_TILES, ID_SEND_SERIES_TO_TILE, ID_LOAD_SERIES,
+                     ID_CLOSE_SERIES, ID_LOCK_SERIES, ID_ALL_LOCALIZER_LINES, ID_CROSS_REFERENCE_LINES,
+                     ID_ACTIVE_SERIES_TO_3D, ID_ROIS_TO_3D})
+        MapUpdateCommandUI(nID,
+                           [this](CCmdUI* pUI)
+                           {
+                               pUI->Enable(IsCommandEnabled(pUI->m_nID));
+                               if (pUI->m_nID == ID_LOCK_SERIES)
+                                   pUI->SetCheck(IsValidTile(m_nActiveTile) &&
+                                                 m_vcTileContents[m_nActiveTile].m_bHasSeries &&
+                                                 m_vcTileContents[m_nActiveTile].m_bLocked);
+                               else if (pUI->m_nID == ID_ALL_LOCALIZER_LINES)
+                                   pUI->SetCheck(m_bShowAllLocalizerLines);
+                               else if (pUI->m_nID == ID_CROSS_REFERENCE_LINES)
+                                   pUI->SetCheck(m_bDrawCrossReferenceLines);
+                           });
 }
 
 CDicomSeriesView::~CDicomSeriesView() = default;
@@ -146,8 +153,7 @@ int CDicomSeriesView::OnCreate()
     unsigned nRows = 1, nColumns = 1;
     ReadStoredGrid(nRows, nColumns);
     ApplyTilesLayout(nRows, nColumns, 1);
-    if (m_pDoc)
-        m_pDoc->AddView(this);
+    if (m_pDoc) m_pDoc->AddView(this);
     return 0;
 }
 
@@ -155,8 +161,7 @@ int CDicomSeriesView::OnCreate()
 
 void CDicomSeriesView::SaveRecord(int nTile)
 {
-    if (!IsValidTile(nTile))
-        return;
+    if (!IsValidTile(nTile)) return;
     if (m_vcTileOldContents.size() <= static_cast<size_t>(nTile))
         m_vcTileOldContents.resize(static_cast<size_t>(nTile) + 1);
     m_vcTileOldContents[static_cast<size_t>(nTile)] = m_vcTileContents[static_cast<size_t>(nTile)];
@@ -188,8 +193,7 @@ void CDicomSeriesView::SetTileImageSizeFromSeries(int nTile, CDicomSeries* pSeri
 
 void CDicomSeriesView::FillTile(int nTile, CDicomSeries& series)
 {
-    if (!IsValidTile(nTile))
-        return;
+    if (!IsValidTile(nTile)) return;
     CTileContents& record = m_vcTileContents[static_cast<size_t>(nTile)];
     record = CTileContents();
     record.m_bHasSeries = true;
@@ -197,8 +201,7 @@ void CDicomSeriesView::FillTile(int nTile, CDicomSeries& series)
     m_nActiveTile = nTile;
     SetTileImageSizeFromSeries(nTile, &series);
     UpdateTileImageSizes(false);
-    if (m_pDoc)
-        m_pDoc->SetActiveSeries(m_pDoc->FindSeriesIndex(series.GetSeriesID()), true);
+    if (m_pDoc) m_pDoc->SetActiveSeries(m_pDoc->FindSeriesIndex(series.GetSeriesID()), true);
     SaveRecord(nTile);
 }
 
@@ -208,16 +211,14 @@ void CDicomSeriesView::ApplyTilesLayout(unsigned nRows, unsigned nColumns, unsig
     nColumns = std::max(nColumns, 1u);
     m_clViewMode.SetLayout(nRows, nColumns, std::min({nRows, nColumns, nFirstTileSize}));
     const int nCount = GetTileCount();
-    if (m_nActiveTile >= nCount)
-        m_nActiveTile = -1;
+    if (m_nActiveTile >= nCount) m_nActiveTile = -1;
     m_vcTileContents.clear();
     for (int i = 0; i < nCount; ++i)
     {
         if (static_cast<size_t>(i) < m_vcTileOldContents.size())
         {
             m_vcTileContents.push_back(m_vcTileOldContents[static_cast<size_t>(i)]);
-            if (m_vcTileContents.back().m_bHasSeries && m_nActiveTile == -1)
-                m_nActiveTile = i;
+            if (m_vcTileContents.back().m_bHasSeries && m_nActiveTile == -1) m_nActiveTile = i;
         }
         else
         {
@@ -239,8 +240,7 @@ void CDicomSeriesView::SetTilesLayout(unsigned nRows, unsigned nColumns, unsigne
 {
     ApplyTilesLayout(nRows, nColumns, nFirstTileSize);
     // A destination chosen for a tile that is gone is no destination.
-    if (m_nTargetTile >= GetTileCount())
-        m_nTargetTile = -1;
+    if (m_nTargetTile >= GetTileCount()) m_nTargetTile = -1;
 }
 
 CDicomSeries* CDicomSeriesView::GetTileSeries(int nTile)
@@ -252,8 +252,7 @@ CDicomSeries* CDicomSeriesView::GetTileSeries(int nTile)
 
 int64_t CDicomSeriesView::GetTileSeriesID(int nTile)
 {
-    if (!IsValidTile(nTile) || !m_vcTileContents[static_cast<size_t>(nTile)].m_bHasSeries)
-        return -1;
+    if (!IsValidTile(nTile) || !m_vcTileContents[static_cast<size_t>(nTile)].m_bHasSeries) return -1;
     return static_cast<int64_t>(m_vcTileContents[static_cast<size_t>(nTile)].m_nSeriesID);
 }
 
@@ -265,14 +264,12 @@ int CDicomSeriesView::GetTileFrame(int nTile)
 
 void CDicomSeriesView::RecalcLayout(bool bRedraw)
 {
-    if (IsValidTile(m_nActiveTile) && GetTileSeries(m_nActiveTile))
-        RefreshTileImageSize(m_nActiveTile);
+    if (IsValidTile(m_nActiveTile) && GetTileSeries(m_nActiveTile)) RefreshTileImageSize(m_nActiveTile);
     CRect rc = m_rcClient;
     rc.top += m_nTitleHeight;
     m_clViewMode.SetRulerSize(0, 0);
     m_clViewMode.SetRect(rc, false);
-    if (bRedraw)
-        UpdateTileImageSizes(false);
+    if (bRedraw) UpdateTileImageSizes(false);
 }
 
 void CDicomSeriesView::RecalcLayoutAndFit()
@@ -288,8 +285,7 @@ void CDicomSeriesView::FitAllTiles()
 {
     for (int i = 0; i < GetTileCount(); ++i)
         if (IsValidTile(i) && m_vcTileContents[static_cast<size_t>(i)].m_bHasSeries)
-            if (CTile* pTile = GetTileRecord(i))
-                pTile->SetScale(GetFitScale(i));
+            if (CTile* pTile = GetTileRecord(i)) pTile->SetScale(GetFitScale(i));
     m_bKeepFitted = true;
     UpdateTileImageSizes(false);
 }
@@ -314,30 +310,28 @@ int CDicomSeriesView::GetTileAtDropPoint(CPoint pt) const
         {
             CRect rc = pTile->m_rcInner;
             rc.InflateRect(2, 2);
-            if (Strictly(rc, pt))
-                return i;
+            if (Strictly(rc, pt)) return i;
         }
     return -1;
 }
 
 void CDicomSeriesView::DropOnPoint(CPoint pt, CDicomSeries* pSeries)
 {
-    if (!pSeries)
-        return;
+    if (!pSeries) return;
     const int t = GetTileAtDropPoint(pt);
-    if (t >= 0)
-        FillTile(t, *pSeries);
+    if (t >= 0) FillTile(t, *pSeries);
     UpdateTileImageSizes(false);
 }
 
 void CDicomSeriesView::DropSeries(CDicomSeries* pSeries, bool bNewTile)
 {
-    if (!pSeries)
-        return;
-    const auto choose = [&]() {
+    if (!pSeries) return;
+    const auto choose = [&]()
+    {
         for (int i = 0; i < GetTileCount(); ++i)
             if (IsValidTile(i) && GetTileRecord(i) &&
-                (!m_vcTileContents[static_cast<size_t>(i)].m_bHasSeries || (!bNewTile && GetTileSeries(i) == pSeries)))
+                (!m_vcTileContents[static_cast<size_t>(i)].m_bHasSeries ||
+                 (!bNewTile && GetTileSeries(i) == pSeries)))
                 return i;
         return -1;
     };
@@ -355,21 +349,18 @@ void CDicomSeriesView::DropSeries(CDicomSeries* pSeries, bool bNewTile)
         FitAllTiles();
         t = choose();
     }
-    if (t >= 0)
-        FillTile(t, *pSeries);
+    if (t >= 0) FillTile(t, *pSeries);
     UpdateTileImageSizes(false);
 }
 
 void CDicomSeriesView::InvalidateStrip()
 {
-    if (m_fnInvalidateStrip)
-        m_fnInvalidateStrip();
+    if (m_fnInvalidateStrip) m_fnInvalidateStrip();
 }
 
 void CDicomSeriesView::EmptyTile(int nTile)
 {
-    if (!IsValidTile(nTile))
-        return;
+    if (!IsValidTile(nTile)) return;
     m_vcTileContents[static_cast<size_t>(nTile)] = CTileContents();
     SaveRecord(nTile);
     if (nTile == m_nActiveTile)
@@ -383,23 +374,20 @@ void CDicomSeriesView::EmptyTile(int nTile)
                     m_pDoc->SetActiveSeriesByID(m_vcTileContents[static_cast<size_t>(i)].m_nSeriesID, false);
                 break;
             }
-        if (m_nActiveTile == -1 && m_pDoc)
-            m_pDoc->SetActiveSeries(-1, false);
+        if (m_nActiveTile == -1 && m_pDoc) m_pDoc->SetActiveSeries(-1, false);
     }
-    if (m_pDoc)
-        m_pDoc->RedrawImageViews(false);
+    if (m_pDoc) m_pDoc->RedrawImageViews(false);
     InvalidateStrip();
 }
 
 void CDicomSeriesView::RemoveSeries(uint64_t nSeriesID)
 {
-    const uint64_t a = IsValidTile(m_nActiveTile) ? m_vcTileContents[static_cast<size_t>(m_nActiveTile)].m_nSeriesID : 0;
+    const uint64_t a =
+        IsValidTile(m_nActiveTile) ? m_vcTileContents[static_cast<size_t>(m_nActiveTile)].m_nSeriesID : 0;
     for (CTileContents& record : m_vcTileContents)
-        if (record.m_bHasSeries && record.m_nSeriesID == nSeriesID)
-            record = CTileContents();
+        if (record.m_bHasSeries && record.m_nSeriesID == nSeriesID) record = CTileContents();
     for (CTileContents& record : m_vcTileOldContents)
-        if (record.m_bHasSeries && record.m_nSeriesID == nSeriesID)
-            record = CTileContents();
+        if (record.m_bHasSeries && record.m_nSeriesID == nSeriesID) record = CTileContents();
     if (a == nSeriesID)
     {
         for (int i = 0; i < static_cast<int>(m_vcTileContents.size()); ++i)
@@ -407,8 +395,8 @@ void CDicomSeriesView::RemoveSeries(uint64_t nSeriesID)
             {
                 m_nActiveTile = i;
                 if (m_pDoc)
-                    m_pDoc->SetActiveSeries(m_pDoc->FindSeriesIndex(m_vcTileContents[static_cast<size_t>(i)].m_nSeriesID),
-                                            false);
+                    m_pDoc->SetActiveSeries(
+                        m_pDoc->FindSeriesIndex(m_vcTileContents[static_cast<size_t>(i)].m_nSeriesID), false);
                 break;
             }
     }
@@ -419,8 +407,7 @@ void CDicomSeriesView::RemoveSeries(uint64_t nSeriesID)
                 m_vcTileContents[static_cast<size_t>(i)].m_nSeriesID == a)
             {
                 m_nActiveTile = i;
-                if (m_pDoc)
-                    m_pDoc->SetActiveSeriesByID(a, false);
+                if (m_pDoc) m_pDoc->SetActiveSeriesByID(a, false);
                 break;
             }
     }
@@ -435,8 +422,7 @@ void CDicomSeriesView::OnEmptyAllTiles()
         m_vcTileContents[static_cast<size_t>(i)] = CTileContents();
         SaveRecord(i);
     }
-    if (m_pDoc)
-        m_pDoc->SetActiveSeries(-1, false);
+    if (m_pDoc) m_pDoc->SetActiveSeries(-1, false);
     unsigned nRows = 1, nColumns = 1;
     ReadStoredGrid(nRows, nColumns);
     ApplyTilesLayout(nRows, nColumns, 1);
@@ -486,16 +472,14 @@ bool CDicomSeriesView::IsCommandEnabled(UINT nID)
     case ID_ACTIVE_SERIES_TO_3D:
     case ID_ROIS_TO_3D:
     {
-        if (!pActive || pActive->GetFrameCount() < 2)
-            return false;
+        if (!pActive || pActive->GetFrameCount() < 2) return false;
         CDicomFrame* pFrame = pActive->GetFrame();
-        CDicomFile* pFile = pFrame && pFrame->GetDicomFile() ? pFrame->GetDicomFile() : pActive->GetDicomFile(0UL);
-        if (!pFile)
-            return false;
+        CDicomFile* pFile =
+            pFrame && pFrame->GetDicomFile() ? pFrame->GetDicomFile() : pActive->GetDicomFile(0UL);
+        if (!pFile) return false;
         const bool bKind = pFile->IsCTModality() || pFile->IsMRModality() || pFile->IsPTModality() ||
                            (pFile->IsUSModality() && pFile->IsEnhancedUSModality());
-        if (!bKind)
-            return false;
+        if (!bKind) return false;
         return nID == ID_ACTIVE_SERIES_TO_3D || (pFrame && !pFrame->GetRois().empty());
     }
     default:
@@ -538,33 +522,27 @@ void CDicomSeriesView::OnSendSeriesToTile()
     }
     m_nTargetTile = -1;
     UpdateTileImageSizes(false);
-    if (bOK)
-        InvalidateStrip();
+    if (bOK) InvalidateStrip();
 }
 
 void CDicomSeriesView::OnLoadSeries()
 {
-    if (!m_pDoc)
-        return;
+    if (!m_pDoc) return;
     CDlgImportSeries dlg;
     dlg.m_pDoc = m_pDoc;
     dlg.m_nSelected = -1;
-    if (dlg.DoModal() != IDOK)
-        return;
-    if (CDicomSeries* pSeries = m_pDoc->GetSeries(dlg.m_nSelected))
-        DropOnPoint(m_ptDragOver, pSeries);
+    if (dlg.DoModal() != IDOK) return;
+    if (CDicomSeries* pSeries = m_pDoc->GetSeries(dlg.m_nSelected)) DropOnPoint(m_ptDragOver, pSeries);
 }
 
 void CDicomSeriesView::OnSeriesTo3D()
 {
-    if (!m_pDoc || !IsValidTile(m_nActiveTile))
-        return;
-    CDicomSeries* pSeries = m_pDoc->FindSeriesByID(m_vcTileContents[static_cast<size_t>(m_nActiveTile)].m_nSeriesID);
-    if (!pSeries)
-        return;
+    if (!m_pDoc || !IsValidTile(m_nActiveTile)) return;
+    CDicomSeries* pSeries =
+        m_pDoc->FindSeriesByID(m_vcTileContents[static_cast<size_t>(m_nActiveTile)].m_nSeriesID);
+    if (!pSeries) return;
     const C3DModelExtents extents = CDicomDoc::Get3DModelExtents(*pSeries, m_pDoc->GetActiveSeries());
-    if (!extents.pSeries)
-        return;
+    if (!extents.pSeries) return;
     m_pDoc->Create3DModel(extents);
 }
 
@@ -572,15 +550,14 @@ void CDicomSeriesView::OnSeriesTo3D()
 
 void CDicomSeriesView::DrawPadlock(ICanvas& canvas, CPoint at)
 {
-    if (!m_imgLock)
-        return;
+    if (!m_imgLock) return;
     for (int y = 0; y < m_imgLock->GetHeight(); ++y)
         for (int x = 0; x < m_imgLock->GetWidth(); ++x)
         {
             const GfxColor c = PixelOf(*m_imgLock, x, y);
-            if (c.r == 255 && c.g == 0 && c.b == 255)
-                continue;
-            canvas.Rectangle(CRect(at.x + x, at.y + y, at.x + x + 1, at.y + y + 1), c, 1, GfxColor{0, 0, 0, 0});
+            if (c.r == 255 && c.g == 0 && c.b == 255) continue;
+            canvas.Rectangle(CRect(at.x + x, at.y + y, at.x + x + 1, at.y + y + 1), c, 1,
+                             GfxColor{0, 0, 0, 0});
         }
 }
 
@@ -591,8 +568,7 @@ void CDicomSeriesView::OnDraw(ICanvas& canvas)
     for (int i = 0; i < GetTileCount(); ++i)
     {
         CTile* pTile = GetTileRecord(i);
-        if (!pTile || !IsValidTile(i))
-            continue;
+        if (!pTile || !IsValidTile(i)) continue;
         const CTileContents& record = m_vcTileContents[static_cast<size_t>(i)];
         CRect rcBorder = pTile->m_rcInner;
         rcBorder.InflateRect(1, 1);
@@ -602,10 +578,10 @@ void CDicomSeriesView::OnDraw(ICanvas& canvas)
         else if (i == m_nTargetTile || (m_bDragOver && i == GetTileAtDropPoint(m_ptDragOver)))
             border = kYellowTarget;
         canvas.Rectangle(rcBorder, border, 2, GfxColor{0, 0, 0, 0});
-        if (!record.m_bHasSeries)
-            continue;
+        if (!record.m_bHasSeries) continue;
         CDicomSeries* pSeries = m_pDoc ? m_pDoc->FindSeriesByID(record.m_nSeriesID) : nullptr;
-        const int64_t f = record.m_bLocked ? record.m_nLockedFrame : (pSeries ? pSeries->GetActiveFrame() : 0);
+        const int64_t f =
+            record.m_bLocked ? record.m_nLockedFrame : (pSeries ? pSeries->GetActiveFrame() : 0);
         const int nFrame = static_cast<int>(std::clamp<int64_t>(f, -1, INT32_MAX));
         CRect rcClip = pTile->m_rcTile;
         rcClip.DeflateRect(1, 1);
@@ -635,19 +611,16 @@ void CDicomSeriesView::OnDraw(ICanvas& canvas)
 
 void CDicomSeriesView::DrawSelection(ICanvas& canvas, int)
 {
-    if (m_bZoomDynamic || m_bZoomWindow || m_bScroll || m_bLevelWindow)
-        return;
+    if (m_bZoomDynamic || m_bZoomWindow || m_bScroll || m_bLevelWindow) return;
     // Every tile outlines the selection of its own series' active frame.
     for (int i = 0; i < GetTileCount(); ++i)
     {
         CTile* pTile = GetTileRecord(i);
         CDicomSeries* pSeries = GetTileSeries(i);
         CDicomFrame* pFrame = pSeries ? pSeries->GetFrame() : nullptr;
-        if (!pTile || !pFrame || !pFrame->GetRegion()->Exists())
-            continue;
+        if (!pTile || !pFrame || !pFrame->GetRegion()->Exists()) continue;
         MCRegion* pRegion = pFrame->GetZoomedRegion(pTile->GetScale());
-        if (!pRegion || pRegion->m_nPointsNum <= 0 || !pRegion->m_lpPoint)
-            continue;
+        if (!pRegion || pRegion->m_nPointsNum <= 0 || !pRegion->m_lpPoint) continue;
         CRect rcClip = pTile->m_rcInner;
         rcClip.DeflateRect(1, 1);
         canvas.PushClip(rcClip);
@@ -667,17 +640,14 @@ void CDicomSeriesView::DrawSelection(ICanvas& canvas, int)
 
 CDicomSeries* CDicomSeriesView::GetLinesSource(int nTile)
 {
-    if (!m_pDoc || !GetTileRecord(nTile))
-        return nullptr;
+    if (!m_pDoc || !GetTileRecord(nTile)) return nullptr;
     CDicomSeries* pActive = m_pDoc->GetActiveSeries();
-    if (!pActive)
-        return nullptr;
+    if (!pActive) return nullptr;
     // The first tile of the active series shows it; the lines go on the tiles of other series.
     for (int i = 0; i < GetTileCount(); ++i)
         if (GetTileSeries(i) == pActive)
         {
-            if (i == nTile)
-                return nullptr;
+            if (i == nTile) return nullptr;
             break;
         }
     CDicomSeries* pSeries = GetTileSeries(nTile);
@@ -686,16 +656,14 @@ CDicomSeries* CDicomSeriesView::GetLinesSource(int nTile)
 
 void CDicomSeriesView::DrawAllLocalizerLines(ICanvas& canvas, int nTile, const CRect& rcDest)
 {
-    if (!m_bShowAllLocalizerLines)
-        return;
+    if (!m_bShowAllLocalizerLines) return;
     if (CDicomSeries* pActive = GetLinesSource(nTile))
         DrawSeriesLocalizerLines(canvas, nTile, rcDest, pActive, true);
 }
 
 void CDicomSeriesView::DrawCrossReferenceLine(ICanvas& canvas, int nTile, const CRect& rcDest)
 {
-    if (!m_bDrawCrossReferenceLines)
-        return;
+    if (!m_bDrawCrossReferenceLines) return;
     if (CDicomSeries* pActive = GetLinesSource(nTile))
         DrawSeriesLocalizerLines(canvas, nTile, rcDest, pActive, false);
 }
@@ -715,7 +683,8 @@ void CDicomSeriesView::DrawTitleBar(ICanvas& canvas)
         pLock = m_imgLockDisabled.get();
     else if (m_bImgLockChecked)
         pLock = m_bImgLockShowLocked ? m_imgLockChecked.get() : m_imgLockUnchecked.get();
-    else if (IsValidTile(m_nActiveTile) && m_vcTileContents[static_cast<size_t>(m_nActiveTile)].m_bHasSeries &&
+    else if (IsValidTile(m_nActiveTile) &&
+             m_vcTileContents[static_cast<size_t>(m_nActiveTile)].m_bHasSeries &&
              m_vcTileContents[static_cast<size_t>(m_nActiveTile)].m_bLocked)
         pLock = m_imgLockChecked.get();
     int nLockWidth = 0;
@@ -723,7 +692,8 @@ void CDicomSeriesView::DrawTitleBar(ICanvas& canvas)
     {
         const double left = x + 2 * a, top = rcBand.top + c;
         m_rcLock = CRect(static_cast<int>(left), static_cast<int>(top),
-                         static_cast<int>(left + pLock->GetWidth() * a), static_cast<int>(top + pLock->GetHeight() * a));
+                         static_cast<int>(left + pLock->GetWidth() * a),
+                         static_cast<int>(top + pLock->GetHeight() * a));
         nLockWidth = m_rcLock.Width();
         canvas.DrawBitmap(*pLock, m_rcLock, CRect(0, 0, pLock->GetWidth(), pLock->GetHeight()));
     }
@@ -742,8 +712,8 @@ void CDicomSeriesView::DrawTitleBar(ICanvas& canvas)
         }
     }
     const int nLeft = rcBand.left + 2 * nButton + nLockWidth + static_cast<int>(9 * a) + 1;
-    canvas.DrawText(strTitle, CRect(nLeft, rcBand.top + 4, rcBand.right, rcBand.bottom), GFX_CENTER, TitleFont(),
-                    kWhite, std::nullopt);
+    canvas.DrawText(strTitle, CRect(nLeft, rcBand.top + 4, rcBand.right, rcBand.bottom), GFX_CENTER,
+                    TitleFont(), kWhite, std::nullopt);
 }
 
 // ---- mouse ----
@@ -768,14 +738,12 @@ void CDicomSeriesView::OnLButtonDown(UINT nFlags, CPoint pt)
         if (record.m_bHasSeries)
         {
             m_nActiveTile = t;
-            if (m_pDoc)
-                m_pDoc->SetActiveSeriesByID(record.m_nSeriesID, false);
+            if (m_pDoc) m_pDoc->SetActiveSeriesByID(record.m_nSeriesID, false);
         }
         else if (!m_pDoc || m_pDoc->GetSeriesCount() == 0)
         {
             m_nActiveTile = -1;
-            if (m_pDoc)
-                m_pDoc->SetActiveSeries(-1, false);
+            if (m_pDoc) m_pDoc->SetActiveSeries(-1, false);
         }
         UpdateTileImageSizes(false);
     }
@@ -810,13 +778,13 @@ void CDicomSeriesView::OnRButtonDown(UINT nFlags, CPoint pt)
     if (GetTileSeries(t) && t != m_nActiveTile)
     {
         m_nActiveTile = t;
-        if (m_pDoc)
-            m_pDoc->SetActiveSeriesByID(m_vcTileContents[static_cast<size_t>(t)].m_nSeriesID, false);
+        if (m_pDoc) m_pDoc->SetActiveSeriesByID(m_vcTileContents[static_cast<size_t>(t)].m_nSeriesID, false);
         UpdateTileImageSizes(false);
     }
-    const bool bOnItem = t >= 0 && (IsPointOnAnglePoint(t, pt) || IsPointOnArrowPoint(t, pt) ||
-                                    IsPointOnDistancePoint(t, pt) || IsPointOnText(t, pt) || IsPointOnAngle(t, pt) ||
-                                    IsPointOnArrow(t, pt) || IsPointOnDistance(t, pt) || GetROIPartAtPoint(t, pt) != 0);
+    const bool bOnItem =
+        t >= 0 && (IsPointOnAnglePoint(t, pt) || IsPointOnArrowPoint(t, pt) ||
+                   IsPointOnDistancePoint(t, pt) || IsPointOnText(t, pt) || IsPointOnAngle(t, pt) ||
+                   IsPointOnArrow(t, pt) || IsPointOnDistance(t, pt) || GetROIPartAtPoint(t, pt) != 0);
     if (!bOnItem && !(g_nMouseTool == TOOL_POLYLINE && m_bPolyline))
     {
         m_ptDragOver = pt;
@@ -829,16 +797,15 @@ void CDicomSeriesView::OnRButtonDown(UINT nFlags, CPoint pt)
 void CDicomSeriesView::ShowContextMenu(CPoint pt)
 {
     CMenu menu;
-    if (!menu.LoadMenu(IDR_SERIES_POPUP))
-        return;
+    if (!menu.LoadMenu(IDR_SERIES_POPUP)) return;
     CMenu* pPopup = menu.GetSubMenu(0);
-    if (!pPopup)
-        return;
+    if (!pPopup) return;
     CLocale::TranslateMenu(*pPopup);
-    for (UINT nID : {ID_EMPTY_TILE, ID_EMPTY_ALL_TILES, ID_SEND_SERIES_TO_TILE, ID_LOAD_SERIES, ID_CLOSE_SERIES,
-                     ID_LOCK_SERIES})
+    for (UINT nID : {ID_EMPTY_TILE, ID_EMPTY_ALL_TILES, ID_SEND_SERIES_TO_TILE, ID_LOAD_SERIES,
+                     ID_CLOSE_SERIES, ID_LOCK_SERIES})
         pPopup->EnableMenuItem(nID, MF_BYCOMMAND | (IsCommandEnabled(nID) ? MF_ENABLED : MF_GRAYED));
-    const bool bLocked = IsValidTile(m_nActiveTile) && m_vcTileContents[static_cast<size_t>(m_nActiveTile)].m_bHasSeries &&
+    const bool bLocked = IsValidTile(m_nActiveTile) &&
+                         m_vcTileContents[static_cast<size_t>(m_nActiveTile)].m_bHasSeries &&
                          m_vcTileContents[static_cast<size_t>(m_nActiveTile)].m_bLocked;
     pPopup->CheckMenuItem(ID_LOCK_SERIES, MF_BYCOMMAND | (bLocked ? MF_CHECKED : MF_UNCHECKED));
     CPoint at = pt;

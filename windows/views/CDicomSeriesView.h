@@ -129,7 +129,10 @@ class CDicomSeriesView : public CDicomImageView
     void SetTileImageSizeFromSeries(int nTile, CDicomSeries* pSeries);
     void ReadStoredGrid(unsigned& nRows, unsigned& nColumns) const;
     void InvalidateStrip();
-    bool IsValidTile(int nTile) const { return nTile >= 0 && nTile < static_cast<int>(m_vcTileContents.size()); }
+    bool IsValidTile(int nTile) const
+    {
+        return nTile >= 0 && nTile < static_cast<int>(m_vcTileContents.size());
+    }
     // The lock button holds the point, its right and bottom edges included.
     bool InLockButton(CPoint pt) const;
     void ShowContextMenu(CPoint pt);

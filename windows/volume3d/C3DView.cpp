@@ -69,20 +69,29 @@ C3DView::C3DView(CDicomDoc* pDoc) : m_pDoc(pDoc)
         MapCommand(nID, [this, nID] { OnRebuildVolume(nID); });
     MapUpdateCommandUI(ID_3D_DOWNSCALE, [this](CCmdUI* pUI) { pUI->SetCheck(m_bDownscale); });
     MapUpdateCommandUI(ID_3D_VOLUME_FILTERING, [this](CCmdUI* pUI) { pUI->SetCheck(m_bVolumeFiltering); });
-    MapCommand(ID_3D_USE_SHADES, [this] {
-        m_bUseShades = !m_bUseShades;
-        if (MCWnd3D* p = GetModelWindow(kModelTransferFunction)) p->SetEffectBool("UseShades", m_bUseShades);
-    });
+    MapCommand(ID_3D_USE_SHADES,
+               [this]
+               {
+                   m_bUseShades = !m_bUseShades;
+                   if (MCWnd3D* p = GetModelWindow(kModelTransferFunction))
+                       p->SetEffectBool("UseShades", m_bUseShades);
+               });
     MapUpdateCommandUI(ID_3D_USE_SHADES, [this](CCmdUI* pUI) { pUI->SetCheck(m_bUseShades); });
-    MapCommand(ID_3D_FRONT_TO_BACK, [this] {
-        m_bFrontToBack = !m_bFrontToBack;
-        if (MCWnd3D* p = GetModelWindow(kModelTransferFunction)) p->SetEffectBool("UseFrontToBack", m_bFrontToBack);
-    });
+    MapCommand(ID_3D_FRONT_TO_BACK,
+               [this]
+               {
+                   m_bFrontToBack = !m_bFrontToBack;
+                   if (MCWnd3D* p = GetModelWindow(kModelTransferFunction))
+                       p->SetEffectBool("UseFrontToBack", m_bFrontToBack);
+               });
     MapUpdateCommandUI(ID_3D_FRONT_TO_BACK, [this](CCmdUI* pUI) { pUI->SetCheck(m_bFrontToBack); });
-    MapCommand(ID_3D_MOIRE_REDUCTION, [this] {
-        m_bMoireReduction = !m_bMoireReduction;
-        if (MCWnd3D* p = GetModelWindow(kModelTransferFunction)) p->EnableMoireReduction(m_bMoireReduction);
-    });
+    MapCommand(ID_3D_MOIRE_REDUCTION,
+               [this]
+               {
+                   m_bMoireReduction = !m_bMoireReduction;
+                   if (MCWnd3D* p = GetModelWindow(kModelTransferFunction))
+                       p->EnableMoireReduction(m_bMoireReduction);
+               });
     MapUpdateCommandUI(ID_3D_MOIRE_REDUCTION, [this](CCmdUI* pUI) { pUI->SetCheck(m_bMoireReduction); });
     MapCommand(ID_3D_SYNC_POSITION, [this] { OnSyncPosition(); });
     MapUpdateCommandUI(ID_3D_SYNC_POSITION, [this](CCmdUI* pUI) { pUI->SetCheck(m_bSyncPosition); });
@@ -209,9 +218,12 @@ CString C3DView::GetTileTitle(int nTile) const
     if (nTile < 0 || nTile >= static_cast<int>(v.size())) return CString(u"All Views Are Disabled");
     switch (v[static_cast<size_t>(nTile)])
     {
-    case kModelIsosurface: return CString(u"Isosurface");
-    case kModelTransferFunction: return CString(u"Transfer Function");
-    default: return CString(u"Maximum Intensity Projection");
+    case kModelIsosurface:
+        return CString(u"Isosurface");
+    case kModelTransferFunction:
+        return CString(u"Transfer Function");
+    default:
+        return CString(u"Maximum Intensity Projection");
     }
 }
 
@@ -219,24 +231,30 @@ CString C3DView::GetTileTitle(int nTile) const
 
 MCWnd3D& C3DView::Window(int nMode)
 {
-    return nMode == kModelIsosurface ? m_wndIsosurface : nMode == kModelTransferFunction ? m_wndTransferFunction : m_wndMIP;
+    return nMode == kModelIsosurface         ? m_wndIsosurface
+           : nMode == kModelTransferFunction ? m_wndTransferFunction
+                                             : m_wndMIP;
 }
 
 const MCWnd3D& C3DView::Window(int nMode) const
 {
-    return nMode == kModelIsosurface ? m_wndIsosurface : nMode == kModelTransferFunction ? m_wndTransferFunction : m_wndMIP;
+    return nMode == kModelIsosurface         ? m_wndIsosurface
+           : nMode == kModelTransferFunction ? m_wndTransferFunction
+                                             : m_wndMIP;
 }
 
 C3DView::Camera& C3DView::SavedCamera(int nMode)
 {
-    return nMode == kModelIsosurface ? m_cameraIsosurface
-                                     : nMode == kModelTransferFunction ? m_cameraTransferFunction : m_cameraMIP;
+    return nMode == kModelIsosurface         ? m_cameraIsosurface
+           : nMode == kModelTransferFunction ? m_cameraTransferFunction
+                                             : m_cameraMIP;
 }
 
 const C3DView::Camera& C3DView::GetSavedCamera(int nMode) const
 {
-    return nMode == kModelIsosurface ? m_cameraIsosurface
-                                     : nMode == kModelTransferFunction ? m_cameraTransferFunction : m_cameraMIP;
+    return nMode == kModelIsosurface         ? m_cameraIsosurface
+           : nMode == kModelTransferFunction ? m_cameraTransferFunction
+                                             : m_cameraMIP;
 }
 
 MCWnd3D* C3DView::GetModelWindow(int nMode) const
@@ -248,8 +266,9 @@ MCWnd3D* C3DView::GetModelWindow(int nMode) const
 
 CRect C3DView::GetCloseRect(int nMode) const
 {
-    return nMode == kModelIsosurface ? m_rcCloseIsosurface
-                                     : nMode == kModelTransferFunction ? m_rcCloseTransferFunction : m_rcCloseMIP;
+    return nMode == kModelIsosurface         ? m_rcCloseIsosurface
+           : nMode == kModelTransferFunction ? m_rcCloseTransferFunction
+                                             : m_rcCloseMIP;
 }
 
 bool C3DView::VolumeHasData() const
@@ -292,7 +311,8 @@ const CTransferFunction& C3DView::EditorFunction() const
         std::vector<CTransferFunction> v;
         AddBuiltInTransferFunctions(v);
         auto* self = const_cast<C3DView*>(this);
-        self->m_pDefaultFunction = std::make_unique<CTransferFunction>(v.empty() ? CTransferFunction() : v.front());
+        self->m_pDefaultFunction =
+            std::make_unique<CTransferFunction>(v.empty() ? CTransferFunction() : v.front());
     }
     return *m_pDefaultFunction;
 }
@@ -324,11 +344,13 @@ void C3DView::CreateModelWindows()
             const int nMode = vModels[i];
             const CRect& t = pTile->m_rcTile;
             const RECT rc{t.left + 1, t.top + m_nCaptionHeight, t.right - 1, t.bottom - 1};
-            const UINT nID = nMode == kModelIsosurface ? kIdIsosurface : nMode == kModelMIP ? kIdMIP : kIdTransferFunction;
+            const UINT nID = nMode == kModelIsosurface ? kIdIsosurface
+                             : nMode == kModelMIP      ? kIdMIP
+                                                       : kIdTransferFunction;
             MCWnd3D& wnd = Window(nMode);
-            if (!wnd.Create(this, nID, rc, nMode, m_pVolume->GetData(), m_pVolume->GetWidth(), m_pVolume->GetHeight(),
-                            m_pVolume->GetDepth(), m_pVolume->GetScaleX(), m_pVolume->GetScaleY(),
-                            m_pVolume->GetScaleZ()))
+            if (!wnd.Create(this, nID, rc, nMode, m_pVolume->GetData(), m_pVolume->GetWidth(),
+                            m_pVolume->GetHeight(), m_pVolume->GetDepth(), m_pVolume->GetScaleX(),
+                            m_pVolume->GetScaleY(), m_pVolume->GetScaleZ()))
             {
                 // A window without its renderer would take the later commands and show nothing: it goes.
                 if (wnd.GetSafeHwnd()) wnd.DestroyWindow();
@@ -354,7 +376,8 @@ void C3DView::CreateModelWindows()
             }
         }
     }
-    if (m_sliderIsovalue.GetSafeHwnd()) m_sliderIsovalue.EnableWindow(GetModelWindow(kModelIsosurface) != nullptr);
+    if (m_sliderIsovalue.GetSafeHwnd())
+        m_sliderIsovalue.EnableWindow(GetModelWindow(kModelIsosurface) != nullptr);
     ApplyCameras(true, true, true);
     InvalidateEditor();
 }
@@ -416,7 +439,8 @@ void C3DView::ApplyCameras(bool bIsosurface, bool bTransferFunction, bool bMIP)
     const Camera& c = SavedCamera(nShown);
     m_pDlgCamera->SetCamera(c.fRotationX, c.fRotationY, c.fRotationZ, c.fDistance);
     m_pDlgCamera->SetModels(GetModelWindow(kModelIsosurface) != nullptr,
-                            GetModelWindow(kModelTransferFunction) != nullptr, GetModelWindow(kModelMIP) != nullptr);
+                            GetModelWindow(kModelTransferFunction) != nullptr,
+                            GetModelWindow(kModelMIP) != nullptr);
 }
 
 void C3DView::SyncCameras(MCWnd3D& source)
@@ -434,10 +458,18 @@ void C3DView::SetModelCamera(int nMode, CameraValue value, float fValue)
     if (!p) return;
     switch (value)
     {
-    case CameraValue::RotationX: p->SetRotationX(fValue); break;
-    case CameraValue::RotationY: p->SetRotationY(fValue); break;
-    case CameraValue::RotationZ: p->SetRotationZ(fValue); break;
-    case CameraValue::Distance: p->SetDistance(fValue); break;
+    case CameraValue::RotationX:
+        p->SetRotationX(fValue);
+        break;
+    case CameraValue::RotationY:
+        p->SetRotationY(fValue);
+        break;
+    case CameraValue::RotationZ:
+        p->SetRotationZ(fValue);
+        break;
+    case CameraValue::Distance:
+        p->SetDistance(fValue);
+        break;
     }
 }
 
@@ -511,8 +543,9 @@ void C3DView::OnSnapshot(UINT nID)
     CString strName;
     strName.Format(u"Snapshot %d", m_nSnapshot);
     ++m_nSnapshot;
-    const int nMode = nID == ID_3D_SAVE_ISOSURFACE ? kModelIsosurface
-                      : nID == ID_3D_SAVE_TRANSFER_FUNCTION ? kModelTransferFunction : kModelMIP;
+    const int nMode = nID == ID_3D_SAVE_ISOSURFACE          ? kModelIsosurface
+                      : nID == ID_3D_SAVE_TRANSFER_FUNCTION ? kModelTransferFunction
+                                                            : kModelMIP;
     CString strFolder;
     if (nMode == kModelIsosurface)
     {
@@ -593,7 +626,8 @@ void C3DView::OnDraw(ICanvas& canvas)
         if (title != CString(u"All Views Are Disabled"))
         {
             const int x = static_cast<int>(caption.right - w - (2 * s + 0.5));
-            const CRect rc(x, caption.top, x + static_cast<int>(w * s), caption.top + static_cast<int>(h * s));
+            const CRect rc(x, caption.top, x + static_cast<int>(w * s),
+                           caption.top + static_cast<int>(h * s));
             bool bPressed = false;
             if (title == CString(u"Isosurface"))
             {
@@ -650,7 +684,8 @@ void C3DView::OnLButtonDown(UINT, CPoint point)
 void C3DView::OnMouseMove(UINT, CPoint point)
 {
     bool bChanged = false;
-    for (auto [pFlag, rc] : {std::pair{&m_bPanePressed, m_rcPaneButton}, std::pair{&m_bCloseIsosurfacePressed, m_rcCloseIsosurface},
+    for (auto [pFlag, rc] : {std::pair{&m_bPanePressed, m_rcPaneButton},
+                             std::pair{&m_bCloseIsosurfacePressed, m_rcCloseIsosurface},
                              std::pair{&m_bCloseTransferFunctionPressed, m_rcCloseTransferFunction},
                              std::pair{&m_bCloseMIPPressed, m_rcCloseMIP}})
         if (*pFlag && !Contains(rc, point))

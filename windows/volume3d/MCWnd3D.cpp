@@ -127,7 +127,8 @@ void MCWnd3D::CreateResources()
     if (m_nMode != 2) BuildBricks();
     SetDefaultTransferFunction();
     // A missing position target leaves its rays empty, as a missing texture leaves black.
-    if (m_front.Create(gl, m_nTargetWidth, m_nTargetHeight)) m_effect->SetResource("txFront", m_front.Texture());
+    if (m_front.Create(gl, m_nTargetWidth, m_nTargetHeight))
+        m_effect->SetResource("txFront", m_front.Texture());
     if (m_back.Create(gl, m_nTargetWidth, m_nTargetHeight)) m_effect->SetResource("txBack", m_back.Texture());
     if (m_pVolume)
     {
@@ -152,8 +153,8 @@ long MCWnd3D::LoadEffect(int mode)
     if (!m_effect->Create(m_pWidget->Functions(), resource.readAll(), log))
     {
         if (!log.isEmpty())
-            CWinServices::MessageBoxes().Show(nullptr, CString(log.toStdU16String()), CString(u"Compilation error"),
-                                              MB_OK);
+            CWinServices::MessageBoxes().Show(nullptr, CString(log.toStdU16String()),
+                                              CString(u"Compilation error"), MB_OK);
         m_effect.reset();
         return kFailed;
     }
@@ -210,7 +211,8 @@ void MCWnd3D::BuildIsosurface()
     if (!gl || !m_isoVertices) return;
     ContextScope scope(m_pWidget);
     gl->glBindBuffer(GL_ARRAY_BUFFER, m_isoVertices);
-    gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_isosurface.GetVertexCount() * sizeof(MCIsosurface::Vertex)),
+    gl->glBufferData(GL_ARRAY_BUFFER,
+                     GLsizeiptr(m_isosurface.GetVertexCount() * sizeof(MCIsosurface::Vertex)),
                      m_isosurface.GetVertexCount() ? m_isosurface.GetVertices() : nullptr, GL_STATIC_DRAW);
     // A surface the driver cannot hold is not drawn.
     if (gl->glGetError() != GL_NO_ERROR) m_bIsoBuilt = false;

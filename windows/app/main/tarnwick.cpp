@@ -29,11 +29,12 @@ const char* const kTarnwickVersion = "1.1.0.0";
 
 ProgramCommandLine DescribeOptions()
 {
-    ProgramCommandLine line(QStringLiteral("tarnwick"),
-                            ProgramCommandLine::packageVersion() + QStringLiteral(" (file version ") +
-                                QString::fromLatin1(kTarnwickVersion) + QLatin1Char(')'),
-                            QStringLiteral("Tarnwick, the viewer of patient discs: opens the DICOM file, folder "
-                                           "or DICOMDIR named, else the DICOMDIR in the current folder."));
+    ProgramCommandLine line(
+        QStringLiteral("tarnwick"),
+        ProgramCommandLine::packageVersion() + QStringLiteral(" (file version ") +
+            QString::fromLatin1(kTarnwickVersion) + QLatin1Char(')'),
+        QStringLiteral("Tarnwick, the viewer of patient discs: opens the DICOM file, folder "
+                       "or DICOMDIR named, else the DICOMDIR in the current folder."));
     // Switches of the program's own (their value is not a path); "/l" and "/m" are the same.
     line.addOption(QCommandLineOption(
         QStringLiteral("l"), QStringLiteral("Taken from the Windows command line; its value is not opened."),
@@ -41,7 +42,8 @@ ProgramCommandLine DescribeOptions()
     line.addOption(QCommandLineOption(
         QStringLiteral("m"), QStringLiteral("Taken from the Windows command line; its value is not opened."),
         QStringLiteral("value")));
-    line.addPositionalArgument(QStringLiteral("path"), QStringLiteral("A DICOM file, folder or DICOMDIR to open."),
+    line.addPositionalArgument(QStringLiteral("path"),
+                               QStringLiteral("A DICOM file, folder or DICOMDIR to open."),
                                QStringLiteral("[path]"));
     // The Windows form "/l" of a switch is read as "-l".
     line.setArgumentRewrite(
@@ -51,8 +53,9 @@ ProgramCommandLine DescribeOptions()
             for (const QString& argument : arguments)
             {
                 const QString lower = argument.toLower();
-                out << (lower == QStringLiteral("/l") || lower == QStringLiteral("/m") ? QStringLiteral("-") + lower
-                                                                                       : argument);
+                out << (lower == QStringLiteral("/l") || lower == QStringLiteral("/m")
+                            ? QStringLiteral("-") + lower
+                            : argument);
             }
             return out;
         });

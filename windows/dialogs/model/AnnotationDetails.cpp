@@ -47,7 +47,8 @@ bool ParseAnnotationDetail(const CString& value, ANNOTATIONDETAIL& item)
 {
     item = ANNOTATIONDETAIL{};
     CString prefix, rest, group, element, suffix;
-    if (!SplitAtBar(value, prefix, rest) || !SplitAtBar(rest, group, rest) || !SplitAtBar(rest, element, suffix))
+    if (!SplitAtBar(value, prefix, rest) || !SplitAtBar(rest, group, rest) ||
+        !SplitAtBar(rest, element, suffix))
         return false;
     if (group.IsEmpty() || element.IsEmpty()) return false;
     item = ANNOTATIONDETAIL{prefix, ReadShort(group), ReadShort(element), suffix};

@@ -472,7 +472,8 @@ void CPrintView::DrawImagePage(const PageDC& dc, int nPage)
                 pSeries, static_cast<unsigned long>(frame), layers[0], layers[1], layers[2], layers[3],
                 layers[4],
                 // The page as printed: on a preview drawn s times the paper's size, its texts are too.
-                PrintedOutput(pSeries, static_cast<unsigned long>(frame), cell, Trunc(dc.nLogPixelsY * s + 0.5)));
+                PrintedOutput(pSeries, static_cast<unsigned long>(frame), cell,
+                              Trunc(dc.nLogPixelsY * s + 0.5)));
             const MCBitmap bitmap(picture.get());
             picture.reset();
             if (!bitmap.IsValid() || bitmap.GetImageSize() == 0) continue;

@@ -4,7 +4,8 @@
 
 CTransferFunction::CTransferFunction(const CString& name, int opacityStrength, int smoothness,
                                      std::vector<CTFPoint> points)
-    : m_vPoints(std::move(points)), m_strName(name), m_nOpacityStrength(opacityStrength), m_nSmoothness(smoothness)
+    : m_vPoints(std::move(points)), m_strName(name), m_nOpacityStrength(opacityStrength),
+      m_nSmoothness(smoothness)
 {
     BuildTable();
 }

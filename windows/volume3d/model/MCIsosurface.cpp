@@ -11,7 +11,8 @@ namespace
 using Vertex = MCIsosurface::Vertex;
 
 // Cell corners in cell units.
-constexpr int kCubeVert[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+constexpr int kCubeVert[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                 {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 // Two splits of a cell into five tetrahedra; alternating them between neighbouring cells makes the
 // shared faces split the same way.
 constexpr int kCubeTets[2][5][4] = {
@@ -76,7 +77,8 @@ struct Slabs
 };
 } // namespace
 
-void MCIsosurface::ProcessTetrahedron(const Vertex p[4], const float f[4], float isovalue, std::vector<Vertex>& out)
+void MCIsosurface::ProcessTetrahedron(const Vertex p[4], const float f[4], float isovalue,
+                                      std::vector<Vertex>& out)
 {
     int below[4], above[4];
     int nb = 0, na = 0;

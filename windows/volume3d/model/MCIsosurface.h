@@ -32,7 +32,8 @@ class MCIsosurface
 
     // The triangles of one tetrahedron with corner positions p and values f: a corner whose value
     // equals the isovalue counts as above it, so a flat region yields no surface.
-    static void ProcessTetrahedron(const Vertex p[4], const float f[4], float isovalue, std::vector<Vertex>& out);
+    static void ProcessTetrahedron(const Vertex p[4], const float f[4], float isovalue,
+                                   std::vector<Vertex>& out);
 
   private:
     std::vector<Vertex> m_vertices;

@@ -110,8 +110,8 @@ void MCVolume::Free()
     m_fScaleX = m_fScaleY = m_fScaleZ = 0;
 }
 
-bool MCVolume::CreateFromSeries(CDicomSeries* series, float widthExtent, float heightExtent, float depthExtent,
-                                bool downscale, bool filter)
+bool MCVolume::CreateFromSeries(CDicomSeries* series, float widthExtent, float heightExtent,
+                                float depthExtent, bool downscale, bool filter)
 {
     Free();
     m_histogram.fill(0);
@@ -253,7 +253,10 @@ void MCVolume::Downscale()
     const float* in = m_pData;
     auto at = [&](size_t i, size_t j, size_t a) { return in[(a * H + j) * W + i]; };
     auto quad = [&](size_t i, size_t j, size_t a)
-    { return at(2 * i, 2 * j, a) + at(2 * i + 1, 2 * j, a) + at(2 * i, 2 * j + 1, a) + at(2 * i + 1, 2 * j + 1, a); };
+    {
+        return at(2 * i, 2 * j, a) + at(2 * i + 1, 2 * j, a) + at(2 * i, 2 * j + 1, a) +
+               at(2 * i + 1, 2 * j + 1, a);
+    };
     tbb::parallel_for(size_t(0), n2,
                       [&](size_t a)
                       {
@@ -304,7 +307,8 @@ void MCVolume::Filter()
                                   else if (a == n - 1)
                                       mean = (plane(n - 1, i, j) + plane(n - 2, i, j)) / 18.0f;
                                   else
-                                      mean = (plane(a - 1, i, j) + plane(a, i, j) + plane(a + 1, i, j)) / 27.0f;
+                                      mean =
+                                          (plane(a - 1, i, j) + plane(a, i, j) + plane(a + 1, i, j)) / 27.0f;
                                   temp[(a * H + j) * W + i] = std::clamp((mean + v) / 2.0f, 0.0f, 1.0f);
                               }
                       });

@@ -123,7 +123,8 @@ std::vector<uint8_t> WriteTransferFunctions(std::span<const CTransferFunction> f
         std::u16string name = f.m_strName.str();
         size_t units = std::min(name.size(), kTransferFunctionNameUnits - 1);
         // Never leave half of a surrogate pair at the cut.
-        if (units < name.size() && units > 0 && name[units - 1] >= 0xD800 && name[units - 1] <= 0xDBFF) --units;
+        if (units < name.size() && units > 0 && name[units - 1] >= 0xD800 && name[units - 1] <= 0xDBFF)
+            --units;
         for (size_t i = 0; i < kTransferFunctionNameUnits; ++i)
             writer.WriteU16(i < units ? uint16_t(name[i]) : 0);
         writer.WriteU64(uint64_t(f.m_vPoints.size()));
@@ -144,7 +145,8 @@ std::vector<uint8_t> WriteTransferFunctions(std::span<const CTransferFunction> f
     return writer.Take();
 }
 
-bool SaveTransferFunctions(const std::string& path, const std::vector<CTransferFunction>& list, size_t builtIn)
+bool SaveTransferFunctions(const std::string& path, const std::vector<CTransferFunction>& list,
+                           size_t builtIn)
 {
     std::error_code ec;
     const std::filesystem::path target(path);

@@ -22,4 +22,5 @@ bool LoadTransferFunctions(const std::string& path, std::vector<CTransferFunctio
 std::vector<uint8_t> WriteTransferFunctions(std::span<const CTransferFunction> functions);
 // Writes list[builtIn …] to the file through a temporary file renamed over it, creating the folder;
 // with no user functions the file is deleted. False when the file could not be written.
-bool SaveTransferFunctions(const std::string& path, const std::vector<CTransferFunction>& list, size_t builtIn);
+bool SaveTransferFunctions(const std::string& path, const std::vector<CTransferFunction>& list,
+                           size_t builtIn);
