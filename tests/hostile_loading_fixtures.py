@@ -7,6 +7,8 @@
     unsafedicomdir FOLDER              a DICOMDIR of one good image and five records that must be refused:
                                        ..\..\etc\passwd, /etc/passwd, \dev\zero, a pipe and a folder
     missingdicomdir FOLDER             a DICOMDIR of one series of one image whose file IMAGES\IM1 is not there
+    partdicomdir FOLDER                a DICOMDIR of one series of 12 images IMAGES\IM1 ... IM12 of which IM2,
+                                       IM5, IM7, IM9 and IM12 are not there and IM10 is no DICOM file
 
 The zip is written by hand: deflate is asked once for a megabyte of zeros ended by a full flush, whose
 bytes then repeat, so a gigabyte costs no gigabyte of compression. The DICOM files start with a
@@ -130,6 +132,26 @@ def missingdicomdir(folder):
     dicomdir(folder, image(), [["IMAGES", "IM1"]])
 
 
+def partdicomdir(folder):
+    good = image()
+    dicomdir(folder, good, [["IMAGES", "IM%d" % n] for n in range(1, 13)])
+    os.makedirs(os.path.join(folder, "IMAGES"), exist_ok=True)
+    for n in range(1, 13):
+        if n in (2, 5, 7, 9, 12):
+            continue
+        path = os.path.join(folder, "IMAGES", "IM%d" % n)
+        if n == 10:
+            with open(path, "wb") as f:
+                f.write(b"not a DICOM file\n" * 20)
+            continue
+        ds = image()
+        ds.SOPInstanceUID = good.SOPInstanceUID if n == 1 else "1.2.3.%d" % n
+        ds.file_meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
+        ds.InstanceNumber = n
+        with open(path, "wb") as f:
+            f.write(written(ds))
+
+
 def dicomdir(folder, good, file_ids):
     from dicom_fixtures import directory_record as record
     from pydicom.dataset import Dataset, FileMetaDataset
@@ -165,6 +187,8 @@ if __name__ == "__main__":
         zipbomb(out, int(sys.argv[3]), *sys.argv[4:5])
     elif kind == "zipentries":
         zipentries(out, int(sys.argv[3]), int(sys.argv[4]))
+    elif kind == "partdicomdir":
+        partdicomdir(out)
     elif kind == "outoforder":
         outoforder(out, int(sys.argv[3]))
     elif kind == "manyitems":
