@@ -16,9 +16,11 @@
 #include "CDicomMPRView.h"
 #include "CDicomSeriesView.h"
 #include "CDicomSeries.h"
+#include "CDicomTag.h"
 #include "CKelmoDicomApp.h"
 #include "CKelmoDicomView.h"
 #include "CLocale.h"
+#include "MenuChoice.h"
 #include "CMainFrame.h"
 #include "CMenu.h"
 #include "CUserOptions.h"
@@ -52,6 +54,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QTimer>
 #include <QJsonDocument>
@@ -70,6 +73,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <atomic>
 #include <map>
@@ -795,6 +800,73 @@ TEST_F(TarnwickDesktop, DialogsEndCentredOnTheMainWindowUnderTheirCaption)
     app.ExitInstance();
 }
 
+// Under the window manager, in Arabic and Hebrew chosen from the Language menu: the Series and DICOMDIR
+// panes stand at the window's right and the thumbnails' scroll bar at the list's left, beside the
+// pictures, as a window read from the right lays them out; English brings them back.
+TEST_F(TarnwickDesktop, RightToLeftLanguagesPutThePanesAndTheThumbnailScrollBarOnTheRight)
+{
+    const auto disc = MakeDisc();
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    QMainWindow* pMain = pFrame->GetMainWindow();
+    QDockWidget* pSeries = pMain->findChild<QDockWidget*>(QStringLiteral("SeriesPane"));
+    QDockWidget* pDir = pMain->findChild<QDockWidget*>(QStringLiteral("DicomDirPane"));
+    ASSERT_NE(pSeries, nullptr);
+    ASSERT_NE(pDir, nullptr);
+    QListWidget* pList = pFrame->GetThumbnails()->GetList();
+    ASSERT_NE(pList, nullptr);
+    QWidget* pCentre = pMain->centralWidget();
+    const QRect screen = pMain->screen()->availableGeometry();
+    ASSERT_TRUE(Settle([&] { return pMain->frameGeometry(); },
+                       [&] { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; }));
+    // Window coordinates of a widget.
+    const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(pMain, QPoint(0, 0)), w->size()); };
+    const auto settled = [&] { return Settle([&] { return inWindow(pSeries) | inWindow(pCentre); }, [] { return true; }); };
+    const auto expectSide = [&](bool bRight, const char* language)
+    {
+        ASSERT_TRUE(settled()) << language;
+        const QRect centre = inWindow(pCentre);
+        for (QDockWidget* pDock : {pSeries, pDir})
+        {
+            const QRect dock = inWindow(pDock);
+            EXPECT_TRUE(pDock->isVisible()) << language;
+            EXPECT_GT(dock.width(), 40) << language;
+            if (bRight)
+            {
+                EXPECT_GE(dock.left(), centre.right()) << language << " " << pDock->objectName().toStdString();
+                EXPECT_GE(dock.right(), pMain->width() - 12) << language;
+            }
+            else
+            {
+                EXPECT_LE(dock.right(), centre.left()) << language << " " << pDock->objectName().toStdString();
+                EXPECT_LE(dock.left(), 12) << language;
+            }
+        }
+        // More thumbnails than fit: the scroll bar shows, at the pane's edge where the reading ends (beside
+        // the pictures in either direction).
+        pList->scrollToBottom();
+        QScrollBar* pBar = pList->verticalScrollBar();
+        ASSERT_TRUE(pBar->isVisible()) << language;
+        const QRect bar = inWindow(pBar), list = inWindow(pList);
+        if (bRight)
+            EXPECT_LT(bar.center().x(), list.center().x()) << language;
+        else
+            EXPECT_GT(bar.center().x(), list.center().x()) << language;
+    };
+    pSeries->resize(pSeries->width(), 300);
+    expectSide(false, "English");
+    for (const int locale : {int(CLocale::Arabic), int(CLocale::Hebrew)})
+    {
+        ASSERT_TRUE(testsupport::ChooseFromMenu(*pFrame, ID_LANGUAGE_FIRST + locale));
+        ASSERT_EQ(pMain->layoutDirection(), Qt::RightToLeft);
+        expectSide(true, locale == int(CLocale::Arabic) ? "Arabic" : "Hebrew");
+    }
+    ASSERT_TRUE(testsupport::ChooseFromMenu(*pFrame, ID_LANGUAGE_FIRST + int(CLocale::English)));
+    expectSide(false, "English again");
+    app.ExitInstance();
+}
+
 // Dialogs open centred over the main window, with or without a parent of their own, and their windows
 // carry their template's caption rather than the program's name.
 TEST_F(TarnwickShell, DialogsOpenCentredOnTheMainWindowUnderTheirOwnCaption)
@@ -957,6 +1029,50 @@ TEST_F(TarnwickShell, AMillionElementsOutOfOrderOpenInBoundedMemory)
     app.ExitInstance();
 }
 
+// A file of a million items in one sequence after its image (each item of one element, empty, or holding a
+// sequence of its own) opens to its image from the command line without a second copy of its header:
+// the series takes the header of record only when an edit needs it, so memory grows by the read alone.
+// One test per shape: memory a case gives back stays with the process and would hide the next one's.
+class TarnwickManyItems : public TarnwickShell
+{
+  protected:
+    void OpensInBoundedMemory(const char* shape, unsigned long count)
+    {
+        const HostileFile file("manyitems", QStringLiteral("items.dcm"), {std::to_string(count), shape});
+        ASSERT_EQ(file.made.exitCode, 0) << file.made.err;
+        const testsupport::PeakRssGrowth peak;
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({FromQString(file.path)}));
+        EXPECT_TRUE(driver.messages.empty());
+        ASSERT_EQ(app.GetDocument()->GetSeriesCount(), 1);
+        CDicomSeries* series = app.GetDocument()->GetSeries(0);
+        EXPECT_EQ(series->GetFrameCount(), 1u);
+        const CDicomTag* sequence = series->GetDicomFile()->GetTag(0x7FE1, 0x1001);
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_EQ(sequence->GetSQTagCount(), count);
+        // The read takes some 180 bytes an element (items and their elements); the copy took as much
+        // again. 200 bytes an element and 40 MiB for the viewer itself.
+        const unsigned long elements = count * (shape == std::string("nested")  ? 4
+                                                : shape == std::string("empty") ? 1
+                                                                                : 2);
+        EXPECT_LT(peak.KiB(), long(elements / 1024 * 200 + 40 * 1024)) << "peak RSS growth in KiB";
+        app.ExitInstance();
+    }
+};
+
+TEST_F(TarnwickManyItems, OfOneElementEachOpenInBoundedMemory)
+{
+    OpensInBoundedMemory("one", 1000000);
+}
+TEST_F(TarnwickManyItems, EmptyOpenInBoundedMemory)
+{
+    OpensInBoundedMemory("empty", 1000000);
+}
+TEST_F(TarnwickManyItems, HoldingASequenceEachOpenInBoundedMemory)
+{
+    OpensInBoundedMemory("nested", 500000);
+}
+
 // A deflated file of a megabyte whose private element inflates to a gigabyte, and files whose private
 // element holds 200 MB (plain, sparse on disc, or deflated), open to their image without a message, the
 // element left in the file: memory stays far below the element's size.
@@ -1023,6 +1139,31 @@ TEST_F(TarnwickShell, ADICOMDIRWhoseFileIsMissingSaysSo)
     ASSERT_EQ(driver.messages.size(), 1u);
     EXPECT_EQ(ToQString(driver.messages[0].text), QStringLiteral("Series 1 could not be read: its file is missing."));
     EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
+    app.ExitInstance();
+}
+
+// A DICOMDIR whose series lost some of its files opens the rest and says, in one message, which files
+// it opened without and why: missing, or there but unreadable.
+TEST_F(TarnwickShell, ADICOMDIRSeriesMissingSomeFilesSaysWhichAndOpensTheRest)
+{
+    QTemporaryDir disc;
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"partdicomdir", disc.path().toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc.filePath(QStringLiteral("DICOMDIR")))}));
+    ASSERT_EQ(app.GetDocument()->GetSeriesCount(), 1);
+    EXPECT_EQ(app.GetDocument()->GetSeries(0)->GetFrameCount(), 6u);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(driver.messages[0].type & MB_ICONWARNING, UINT(MB_ICONWARNING));
+    EXPECT_EQ(ToQString(driver.messages[0].text).split(QLatin1Char('\n')),
+              (QStringList{QStringLiteral("Series 1 opened without 6 of its 12 files:"),
+                           QStringLiteral("IMAGES/IM2: the file is missing"),
+                           QStringLiteral("IMAGES/IM5: the file is missing"),
+                           QStringLiteral("IMAGES/IM7: the file is missing"),
+                           QStringLiteral("IMAGES/IM9: the file is missing"),
+                           QStringLiteral("IMAGES/IM10: it could not be read"),
+                           QStringLiteral("IMAGES/IM12: the file is missing")}));
     app.ExitInstance();
 }
 
