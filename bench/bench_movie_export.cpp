@@ -132,10 +132,13 @@ void BM_MovieCommand(benchmark::State& state)
     KeptPath opener;
     CShellOpen::SetOpener(&opener);
     double peak = 0, firstGrowth = -1, growth = 0, seconds = 0;
+    int run = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        CMovieCommands::ForgetMovies();
+        // The command asks where the movie goes each time: a new file each run.
+        driver.fileAnswers.push_back(
+            CString::FromUtf8((kWork / ("movie-" + std::to_string(run++) + ".wmv")).string()));
         driver.AnswerModal([](CDialog& d) { d.SendMessage(WM_COMMAND, IDOK); });
         ResetPeak();
         const double rssAtStart = StatusMiB("VmRSS:");
@@ -151,7 +154,8 @@ void BM_MovieCommand(benchmark::State& state)
         state.ResumeTiming();
     }
     CShellOpen::SetOpener(nullptr);
-    if (!driver.messages.empty() || driver.unansweredModals != 0 || opener.last.empty() ||
+    // Each run tells where its movie went, once.
+    if (driver.messages.size() != size_t(run) || driver.unansweredModals != 0 || opener.last.empty() ||
         fs::file_size(opener.last) < 100000)
         return state.SkipWithError("the movie was not written");
     // The decoded frames' digests, so a change of memory or speed can be shown to keep the movie.
