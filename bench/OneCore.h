@@ -68,7 +68,8 @@ class OneCore
         if (DIR* tasks = opendir("/proc/self/task"))
         {
             while (const dirent* entry = readdir(tasks))
-                if (entry->d_name[0] != '.') sched_setaffinity(pid_t(std::atoi(entry->d_name)), sizeof set, &set);
+                if (entry->d_name[0] != '.')
+                    sched_setaffinity(pid_t(std::atoi(entry->d_name)), sizeof set, &set);
             closedir(tasks);
         }
         sched_setaffinity(0, sizeof set, &set);
@@ -100,8 +101,7 @@ inline std::string CoreKey(const std::string& name)
 }
 
 // A benchmark function run again inside a OneCore; registered as the same row's "(one core)" twin.
-template <void (*Body)(benchmark::State&)>
-void OnOneCore(benchmark::State& state)
+template <void (*Body)(benchmark::State&)> void OnOneCore(benchmark::State& state)
 {
     OneCore pin;
     Body(state);

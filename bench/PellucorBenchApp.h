@@ -90,7 +90,8 @@ inline void TimeFfmpegFromPngs(benchmark::State& state, const QString& pattern, 
                                             (out.path() + "/movie.mp4").toStdString()};
         const auto start = std::chrono::steady_clock::now();
         if (RunQuiet(argv) != 0) return state.SkipWithError("ffmpeg failed");
-        seconds[CoreKey("ffmpeg")] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds[CoreKey("ffmpeg")] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(frames));
 }

@@ -20,8 +20,8 @@
 
 // A started delegate with no listener (its port stays unbound and the warning is answered) runs
 // `open(app)` once an iteration; each run must bring in every series of the study, whose document is
-// cleared untimed. The last run's seconds go to seconds[CoreKey(key)]. Quitting at the end removes what the runs
-// unpacked.
+// cleared untimed. The last run's seconds go to seconds[CoreKey(key)]. Quitting at the end removes what the
+// runs unpacked.
 template <class Open>
 void TimeOpenToLastSeries(benchmark::State& state, std::map<std::string, double>& seconds, const char* key,
                           const char* notWhole, Open open)

@@ -35,7 +35,8 @@ const fs::path kFile = kWork / "cine512.dcm";
 
 void Keep(const char* name, std::chrono::steady_clock::time_point start)
 {
-    g_seconds[CoreKey(name)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_seconds[CoreKey(name)] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_BatchDicomToMovie(benchmark::State& state)

@@ -68,7 +68,8 @@ std::unique_ptr<DICOMSeries> OpenCine()
 
 void Keep(const char* name, std::chrono::steady_clock::time_point start)
 {
-    g_seconds[CoreKey(name)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_seconds[CoreKey(name)] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_ExportFramesToJpegWithBurnIn(benchmark::State& state)
@@ -128,8 +129,14 @@ void BM_ImageMagickConvertsTheSameFrames(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 BENCHMARK(BM_ImageMagickConvertsTheSameFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_ONE_CORE(BM_ExportFramesToJpegWithBurnIn)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_ONE_CORE(BM_ImageMagickConvertsTheSameFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_ExportFramesToJpegWithBurnIn)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_ONE_CORE(BM_ImageMagickConvertsTheSameFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -39,7 +39,8 @@ bool Load(benchmark::State& state, CDicomFile& file)
 std::unique_ptr<tbb::global_control> Threads(const benchmark::State& state)
 {
     if (state.range(1) <= 0) return nullptr;
-    return std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, size_t(state.range(1)));
+    return std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                 size_t(state.range(1)));
 }
 
 void FillUIImageBench(benchmark::State& state)

@@ -90,7 +90,10 @@ void BM_Bound_CoreReadsTheHeaders(benchmark::State& state)
         }
 }
 BENCHMARK(BM_Bound_CoreReadsTheHeaders)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_ONE_CORE(BM_OpenStudyUntilLastSeriesOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_ONE_CORE(BM_OpenStudyUntilLastSeriesOpen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_ONE_CORE(BM_Bound_CoreReadsTheHeaders)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -182,7 +182,10 @@ void BM_MontageTheSameFramesIntoPdf(benchmark::State& state)
 }
 BENCHMARK(BM_MontageTheSameFramesIntoPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK_ONE_CORE(BM_PaperPrintFourAPageToPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK_ONE_CORE(BM_MontageTheSameFramesIntoPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_MontageTheSameFramesIntoPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,9 +193,10 @@ int main(int argc, char** argv)
     RunPellucorBenchmarks(argc, argv, [] { Ct(); });
     for (const std::string cores : {"", " (one core)"})
         if (g_seconds.count("print" + cores) && g_seconds.count("montage" + cores))
-            std::printf("paper print%s %.2f s (peak %.0f MiB), montage%s %.2f s (peak %.0f MiB), time ratio %.2f\n",
-                        cores.c_str(), g_seconds["print" + cores], g_peakMiB["print" + cores], cores.c_str(),
-                        g_seconds["montage" + cores], g_peakMiB["montage" + cores],
-                        g_seconds["print" + cores] / g_seconds["montage" + cores]);
+            std::printf(
+                "paper print%s %.2f s (peak %.0f MiB), montage%s %.2f s (peak %.0f MiB), time ratio %.2f\n",
+                cores.c_str(), g_seconds["print" + cores], g_peakMiB["print" + cores], cores.c_str(),
+                g_seconds["montage" + cores], g_peakMiB["montage" + cores],
+                g_seconds["print" + cores] / g_seconds["montage" + cores]);
     return 0;
 }

@@ -57,7 +57,8 @@ std::unique_ptr<DICOMSeries> OpenSeries()
 
 void Keep(const char* name, std::chrono::steady_clock::time_point start)
 {
-    g_seconds[CoreKey(name)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_seconds[CoreKey(name)] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_MedianDialogOverTheFrameRange(benchmark::State& state)
@@ -109,8 +110,8 @@ void TimeImageMagick(benchmark::State& state, bool filter)
     for (auto _ : state)
     {
         QTemporaryDir out;
-        std::vector<std::string> argv{"convert", "-size", "512x512", "-depth", "8",
-                                      "gray:" + (kWork / "median300.gray").string()};
+        std::vector<std::string> argv{"convert", "-size", "512x512",
+                                      "-depth",  "8",     "gray:" + (kWork / "median300.gray").string()};
         if (filter) argv.insert(argv.end(), {"-statistic", "Median", "3x3"});
         argv.push_back("gray:" + (out.path() + "/median.gray").toStdString());
         const auto start = std::chrono::steady_clock::now();
@@ -133,9 +134,15 @@ void BM_ImageMagickCopyWithoutFilter(benchmark::State& state)
     TimeImageMagick(state, false);
 }
 BENCHMARK(BM_ImageMagickCopyWithoutFilter)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_ONE_CORE(BM_MedianDialogOverTheFrameRange)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_MedianDialogOverTheFrameRange)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK_ONE_CORE(BM_ImageMagickMedian3x3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_ONE_CORE(BM_ImageMagickCopyWithoutFilter)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_ImageMagickCopyWithoutFilter)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,12 +151,13 @@ int main(int argc, char** argv)
     for (const std::string cores : {"", " (one core)"})
         if (g_seconds.count("imagemagick" + cores) && g_seconds.count("imagemagick copy" + cores))
         {
-            std::printf("ImageMagick%s: whole run %.0f ms, the same run without the filter %.0f ms\n", cores.c_str(),
-                        g_seconds["imagemagick" + cores] * 1000, g_seconds["imagemagick copy" + cores] * 1000);
+            std::printf("ImageMagick%s: whole run %.0f ms, the same run without the filter %.0f ms\n",
+                        cores.c_str(), g_seconds["imagemagick" + cores] * 1000,
+                        g_seconds["imagemagick copy" + cores] * 1000);
             g_seconds["imagemagick filter" + cores] =
                 g_seconds["imagemagick" + cores] - g_seconds["imagemagick copy" + cores];
         }
-    PrintBenchRatio(g_seconds, "viewer", "imagemagick filter", "3 x 3 median over 300 frames of 512 x 512: viewer",
-                    "ImageMagick's filter alone");
+    PrintBenchRatio(g_seconds, "viewer", "imagemagick filter",
+                    "3 x 3 median over 300 frames of 512 x 512: viewer", "ImageMagick's filter alone");
     return 0;
 }

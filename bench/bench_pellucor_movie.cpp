@@ -47,7 +47,8 @@ std::unique_ptr<DICOMSeries> OpenSeries()
 
 void Keep(const char* name, std::chrono::steady_clock::time_point start)
 {
-    g_seconds[CoreKey(name)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_seconds[CoreKey(name)] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_MovieExportWithBurnIn(benchmark::State& state)

@@ -430,10 +430,11 @@ int main(int argc, char** argv)
                         g_seconds[std::string("first image ") + size] * 1000,
                         std::string(size) == "50000" ? "5000" : "1000");
             if (g_seconds.count(std::string("tarnwick ") + size))
-                std::printf(", tarnwick's first image %.0f ms", g_seconds[std::string("tarnwick ") + size] * 1000);
+                std::printf(", tarnwick's first image %.0f ms",
+                            g_seconds[std::string("tarnwick ") + size] * 1000);
             if (g_seconds.count(std::string("dcmdump ") + size))
-                std::printf(", dcmdump of all %s files %.0f ms (no ratio: a first image needs one file)", size,
-                            g_seconds[std::string("dcmdump ") + size] * 1000);
+                std::printf(", dcmdump of all %s files %.0f ms (no ratio: a first image needs one file)",
+                            size, g_seconds[std::string("dcmdump ") + size] * 1000);
             std::printf("\n");
         }
     return 0;

@@ -107,10 +107,11 @@ void WandClickToDrawnOutline(benchmark::State& state)
 void TimePythonOnTheMask(benchmark::State& state, const std::string& imports, const std::string& work)
 {
     const std::string folder = Folder();
-    const std::string script = "import numpy as np, time\n" + imports +
-                               "m = np.fromfile('" + folder + "/wand2048.mask', np.uint8).reshape(2048, 2048)\n"
-                               "t = time.perf_counter()\n" + work +
-                               "open('" + folder + "/scipy_seconds.txt', 'w').write(repr(time.perf_counter() - t))\n";
+    const std::string script = "import numpy as np, time\n" + imports + "m = np.fromfile('" + folder +
+                               "/wand2048.mask', np.uint8).reshape(2048, 2048)\n"
+                               "t = time.perf_counter()\n" +
+                               work + "open('" + folder +
+                               "/scipy_seconds.txt', 'w').write(repr(time.perf_counter() - t))\n";
     for (auto _ : state)
     {
         RunQuiet({"/usr/bin/python3", "-c", script});

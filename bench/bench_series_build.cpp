@@ -173,10 +173,11 @@ int main(int argc, char** argv)
     auto rate = [n](double s) { return s > 0 ? n / s : 0.0; };
     for (int one : {0, 1})
         if (g_readCreate[one] > 0 || g_dcmdump[one] > 0)
-            std::printf("%zu CT files of 512 x 512, files per second%s: CreateFromFiles %.0f, read + CreateFromFiles "
-                        "%.0f, header-only read %.0f, dcmdump -q %.0f\n",
-                        g_files.size(), one ? " on one core" : "", rate(g_create[one]), rate(g_readCreate[one]),
-                        rate(g_header[one]), rate(g_dcmdump[one]));
+            std::printf(
+                "%zu CT files of 512 x 512, files per second%s: CreateFromFiles %.0f, read + CreateFromFiles "
+                "%.0f, header-only read %.0f, dcmdump -q %.0f\n",
+                g_files.size(), one ? " on one core" : "", rate(g_create[one]), rate(g_readCreate[one]),
+                rate(g_header[one]), rate(g_dcmdump[one]));
     std::error_code ec;
     fs::remove_all(g_folder, ec);
     return 0;
