@@ -96,11 +96,21 @@ def outoforder(out, count):
         f.write(body)
 
 
-def manyitems(out, count):
+def manyitems(out, count, shape="one"):
     head = written(image())
     # (0009,1001) SQ of undefined length after the image's own elements would come first in order;
     # it goes at the end of the file so that it follows the pixel data as a trailing sequence does.
-    item = struct.pack("<HHI", 0xFFFE, 0xE000, 12) + struct.pack("<HH2sHI", 0x0009, 0x1010, b"UL", 4, 7)
+    # Each item holds one element ("one"), nothing ("empty"), or a sequence of one item of one element
+    # ("nested").
+    element = struct.pack("<HH2sHI", 0x0009, 0x1010, b"UL", 4, 7)
+    if shape == "empty":
+        item = struct.pack("<HHI", 0xFFFE, 0xE000, 0)
+    elif shape == "nested":
+        inner = struct.pack("<HHI", 0xFFFE, 0xE000, len(element)) + element
+        sequence = struct.pack("<HH2sHI", 0x0009, 0x1011, b"SQ", 0, len(inner)) + inner
+        item = struct.pack("<HHI", 0xFFFE, 0xE000, len(sequence)) + sequence
+    else:
+        item = struct.pack("<HHI", 0xFFFE, 0xE000, len(element)) + element
     with open(out, "wb") as f:
         f.write(head)
         f.write(struct.pack("<HH2sHI", 0x7FE1, 0x1001, b"SQ", 0, 0xFFFFFFFF))
@@ -182,7 +192,7 @@ if __name__ == "__main__":
     elif kind == "outoforder":
         outoforder(out, int(sys.argv[3]))
     elif kind == "manyitems":
-        manyitems(out, int(sys.argv[3]))
+        manyitems(out, int(sys.argv[3]), *sys.argv[4:5])
     elif kind == "unsafedicomdir":
         unsafedicomdir(out)
     elif kind == "missingdicomdir":

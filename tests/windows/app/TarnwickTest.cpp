@@ -19,6 +19,7 @@
 #include "CDicomMPRView.h"
 #include "CDicomSeriesView.h"
 #include "CDicomSeries.h"
+#include "CDicomTag.h"
 #include "CKelmoDicomApp.h"
 #include "CKelmoDicomView.h"
 #include "CLocale.h"
@@ -78,6 +79,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <atomic>
 #include <map>
@@ -1032,6 +1035,50 @@ TEST_F(TarnwickShell, AMillionElementsOutOfOrderOpenInBoundedMemory)
     EXPECT_EQ(app.GetDocument()->GetSeries(0)->GetFrameCount(), 1u);
     EXPECT_LT(peak.KiB(), 500L * 1024) << "peak RSS growth in KiB";
     app.ExitInstance();
+}
+
+// A file of a million items in one sequence after its image (each item of one element, empty, or holding a
+// sequence of its own) opens to its image from the command line without a second copy of its header:
+// the series takes the header of record only when an edit needs it, so memory grows by the read alone.
+// One test per shape: memory a case gives back stays with the process and would hide the next one's.
+class TarnwickManyItems : public TarnwickShell
+{
+  protected:
+    void OpensInBoundedMemory(const char* shape, unsigned long count)
+    {
+        const HostileFile file("manyitems", QStringLiteral("items.dcm"), {std::to_string(count), shape});
+        ASSERT_EQ(file.made.exitCode, 0) << file.made.err;
+        const testsupport::PeakRssGrowth peak;
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({FromQString(file.path)}));
+        EXPECT_TRUE(driver.messages.empty());
+        ASSERT_EQ(app.GetDocument()->GetSeriesCount(), 1);
+        CDicomSeries* series = app.GetDocument()->GetSeries(0);
+        EXPECT_EQ(series->GetFrameCount(), 1u);
+        const CDicomTag* sequence = series->GetDicomFile()->GetTag(0x7FE1, 0x1001);
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_EQ(sequence->GetSQTagCount(), count);
+        // The read takes some 180 bytes an element (items and their elements); the copy took as much
+        // again. 200 bytes an element and 40 MiB for the viewer itself.
+        const unsigned long elements = count * (shape == std::string("nested")  ? 4
+                                                : shape == std::string("empty") ? 1
+                                                                                : 2);
+        EXPECT_LT(peak.KiB(), long(elements / 1024 * 200 + 40 * 1024)) << "peak RSS growth in KiB";
+        app.ExitInstance();
+    }
+};
+
+TEST_F(TarnwickManyItems, OfOneElementEachOpenInBoundedMemory)
+{
+    OpensInBoundedMemory("one", 1000000);
+}
+TEST_F(TarnwickManyItems, EmptyOpenInBoundedMemory)
+{
+    OpensInBoundedMemory("empty", 1000000);
+}
+TEST_F(TarnwickManyItems, HoldingASequenceEachOpenInBoundedMemory)
+{
+    OpensInBoundedMemory("nested", 500000);
 }
 
 // A deflated file of a megabyte whose private element inflates to a gigabyte, and files whose private
