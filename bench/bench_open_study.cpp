@@ -1,7 +1,9 @@
 // Open Study on the offscreen platform: the generated 1,000-image disc's study opened from the dialog's
 // "Open Study" button until its last series is open, beside the core reading the headers of the same
-// files, which no opening can beat.
+// files, which no opening can beat on one core: the opening may read and decode on every core while the
+// bound reads one file after another, so the "one_core" twins run both on one processor (OneCore.h).
 #include "BenchProcess.h"
+#include "OneCore.h"
 #include "CDialog.h"
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
@@ -88,6 +90,11 @@ void BM_Bound_CoreReadsTheHeaders(benchmark::State& state)
         }
 }
 BENCHMARK(BM_Bound_CoreReadsTheHeaders)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_ONE_CORE(BM_OpenStudyUntilLastSeriesOpen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_ONE_CORE(BM_Bound_CoreReadsTheHeaders)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "GfxClipboard.h"
 #include "HtmlReportPage.h"
 #include "ImageEncoders.h"
+#include "QtConvert.h"
 #include "MCDlgSelectAnnotations.h"
 #include "RemoveFileExtension.h"
 #include "ShellFolders.h"
@@ -192,14 +193,36 @@ struct FolderWrite
     std::vector<CString> vFailed;
 };
 
-void ReportFailures(const std::vector<CString>& vFailed)
+CString FailureText(const std::vector<CString>& vFailed)
 {
-    if (vFailed.empty()) return;
     CString text = Text(u"The file could not be created");
     for (size_t i = 0; i < vFailed.size() && i < 10; ++i)
         text += CString(u"\n") + vFailed[i];
     if (vFailed.size() > 10) text += CString(u"\n...");
-    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    return text;
+}
+
+void ReportFailures(const std::vector<CString>& vFailed)
+{
+    if (vFailed.empty()) return;
+    AfxMessageBox(FailureText(vFailed), MB_OK | MB_ICONERROR);
+}
+
+// The end of a command that wrote into a folder: how many files it wrote and where, after the files
+// that could not be written, in one message. Nothing written says only what failed, if anything (every
+// file may have been kept at the overwrite question).
+void ReportWritten(const char16_t* key, size_t nWritten, const CString& folder, const std::vector<CString>& vFailed)
+{
+    if (nWritten == 0)
+    {
+        ReportFailures(vFailed);
+        return;
+    }
+    const CString written = FromQString(ToQString(Text(key)).arg(nWritten).arg(ToQString(folder)));
+    if (vFailed.empty())
+        AfxMessageBox(written, MB_OK | MB_ICONINFORMATION);
+    else
+        AfxMessageBox(FailureText(vFailed) + CString(u"\n\n") + written, MB_OK | MB_ICONERROR);
 }
 } // namespace
 
@@ -289,6 +312,7 @@ void CExportCommands::CopyToFolder(CDicomDoc& doc, CopyScope scope)
     // Names a DICOMDIR may list: FILE0001 on, an earlier copy of the same instance replaced, nothing
     // else in the folder written over.
     FileSetCopyNames names(CStringA(folder.ToUtf8().c_str()));
+    size_t nWritten = 0;
     for (const auto& [pSeries, p] : vFiles)
     {
         const CString path =
@@ -297,7 +321,10 @@ void CExportCommands::CopyToFolder(CDicomDoc& doc, CopyScope scope)
         if (!out.question.MayWrite(path)) continue;
         // The series writes the file as the frames now show it; the core replaces a file through a
         // temporary file and a rename.
-        if (!pSeries->WriteFile(p, CStringA(path.ToUtf8().c_str()))) out.vFailed.push_back(path);
+        if (!pSeries->WriteFile(p, CStringA(path.ToUtf8().c_str())))
+            out.vFailed.push_back(path);
+        else
+            ++nWritten;
     }
 
     CString strTemplate;
@@ -305,7 +332,7 @@ void CExportCommands::CopyToFolder(CDicomDoc& doc, CopyScope scope)
         strTemplate = g_pUserOptions->m_strSeriesTemplateFile;
     if (WriteFolderDicomDir(folder, false, strTemplate) == 0)
         out.vFailed.push_back(folder + CString(u"DICOMDIR"));
-    ReportFailures(out.vFailed);
+    ReportWritten(u"%1 file(s) were copied to the folder:\n%2", nWritten, folder, out.vFailed);
 }
 
 void CExportCommands::CopyAnnotatedImage(CDicomDoc& doc)
@@ -388,6 +415,7 @@ void CExportCommands::ExportFrames(CDicomDoc& doc, ImageFormat format)
     if (!ChooseFolder(folder)) return;
 
     FolderWrite out;
+    size_t nWritten = 0;
     const std::vector<FileFrames> vGroups = FramesByFile(*pSeries, nullptr);
     for (size_t f = 0; f < vGroups.size(); ++f)
     {
@@ -407,9 +435,11 @@ void CExportCommands::ExportFrames(CDicomDoc& doc, ImageFormat format)
             const std::unique_ptr<GfxBitmap> pBitmap = Compose(pSeries, group.vFrames[k], layers);
             if (!pBitmap || !ImageEncoders::Save(*pBitmap, path.ToUtf8(), encoder, QualityOf(encoder)))
                 out.vFailed.push_back(path);
+            else
+                ++nWritten;
         }
     }
-    ReportFailures(out.vFailed);
+    ReportWritten(u"%1 picture(s) were written to the folder:\n%2", nWritten, folder, out.vFailed);
 }
 
 void CExportCommands::ExportHtml(CDicomDoc& doc, bool bWholeSeries)

@@ -61,7 +61,10 @@ TEST(CopyToFolder, CopiesTakeFreeNumberedNamesAndTheFolderGetsItsDicomdir)
     driver.folderAnswers.push_back(FromQString(out.path()));
     EXPECT_TRUE(frame.RunCommand(ID_COPY_SERIES_TO_FOLDER));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"DICOMDIR", "FILE0001"}));
-    EXPECT_TRUE(driver.messages.empty());
+    // The end says how many files were copied and where.
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(ToQString(driver.messages[0].text), "1 file(s) were copied to the folder:\n" + out.path() + "/");
+    EXPECT_EQ(driver.messages[0].type & MB_ICONINFORMATION, UINT(MB_ICONINFORMATION));
     const QString records = DicomdirRecords(out.filePath("DICOMDIR"));
     EXPECT_TRUE(records.contains("[PATIENT]")) << records.toStdString();
     EXPECT_TRUE(records.contains("[P7]"));
@@ -80,16 +83,16 @@ TEST(CopyToFolder, CopiesTakeFreeNumberedNamesAndTheFolderGetsItsDicomdir)
     QFile kept(out.filePath("FILE0002"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "kept");
-    EXPECT_TRUE(driver.messages.empty());
-    // The copies equal their source but for the file meta information (pydicom); dciodvfy finds no
-    // error in the DICOMDIR, its file IDs included.
+    ASSERT_EQ(driver.messages.size(), 2u);
+    EXPECT_EQ(ToQString(driver.messages[1].text), "1 file(s) were copied to the folder:\n" + out.path() + "/");
+    // The copy equals its source but for the file meta information (pydicom); dciodvfy finds no error in
+    // the DICOMDIR, its file IDs included.
     QProcess py;
-    py.start("/usr/bin/python3",
-             {"-c",
-              "import sys, pydicom\n"
-              "s = pydicom.dcmread(sys.argv[1])\n"
-              "print([[e for e in pydicom.dcmread(p)] == [e for e in s] for p in sys.argv[2:]])",
-              SeriesFolder() + "/CT0001.dcm", out.filePath("FILE0001")});
+    py.start("/usr/bin/python3", {"-c",
+                                  "import sys, pydicom\n"
+                                  "s = pydicom.dcmread(sys.argv[1])\n"
+                                  "print([[e for e in pydicom.dcmread(p)] == [e for e in s] for p in sys.argv[2:]])",
+                                  SeriesFolder() + "/CT0001.dcm", out.filePath("FILE0001")});
     py.waitForFinished(60000);
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), "[True]")
         << py.readAllStandardError().toStdString();
@@ -101,10 +104,11 @@ TEST(CopyToFolder, CopiesTakeFreeNumberedNamesAndTheFolderGetsItsDicomdir)
     EXPECT_TRUE(report.contains("BasicDirectory")) << report.toStdString();
     EXPECT_FALSE(report.contains("Error")) << report.toStdString();
 
-    // A folder that is gone: the failed copy is reported.
+    // A folder that is gone: the failed copy is reported, and nothing passes for copied.
     driver.folderAnswers.push_back(FromQString(out.filePath("gone")));
     EXPECT_TRUE(frame.RunCommand(ID_COPY_SERIES_TO_FOLDER));
-    ASSERT_EQ(driver.messages.size(), 1u);
-    EXPECT_TRUE(driver.messages[0].text.ToUtf8().starts_with("The file could not be created\n"));
-    EXPECT_NE(driver.messages[0].text.ToUtf8().find("gone/FILE0001"), std::string::npos);
+    ASSERT_EQ(driver.messages.size(), 3u);
+    EXPECT_TRUE(driver.messages[2].text.ToUtf8().starts_with("The file could not be created\n"));
+    EXPECT_NE(driver.messages[2].text.ToUtf8().find("gone/FILE0001"), std::string::npos);
+    EXPECT_EQ(driver.messages[2].text.ToUtf8().find("copied"), std::string::npos);
 }
