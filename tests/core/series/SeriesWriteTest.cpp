@@ -527,7 +527,7 @@ TEST(SeriesWrite, MpegStreamsAreCarriedAsTheyStand)
     ASSERT_TRUE(series->CopySeriesToFolder(CStringA(out.Path().c_str()), CStringA("1.2.840.10008.1.2.1")));
     ASSERT_TRUE(series->WriteFile(0ul));
     for (const std::string& name : {dir.File("copy.dcm"), dir.File("coded.dcm"), dir.File("whole.dcm"),
-                                    out.File("movie.dcm"), dir.File("movie.dcm")})
+                                    out.File("FILE0001"), dir.File("movie.dcm")})
         EXPECT_EQ(Inspect({"stream", dir.File("original"), name}), "equal\n") << name;
     // The palette-to-RGB switch leaves a stream's header alone.
     EXPECT_EQ(copy->m_nSamplesPerPixel, 3);
