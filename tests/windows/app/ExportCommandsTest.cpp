@@ -70,15 +70,25 @@ TEST(CopyToFolder, CopiesTakeFreeNumberedNamesAndTheFolderGetsItsDicomdir)
     EXPECT_TRUE(records.contains("[P7]"));
     EXPECT_EQ(records.count("[IMAGE]"), 1);
 
-    // Again, with a file of the user's on the next number: the copy of the same instance replaces its
-    // earlier copy, nothing is asked and the user's file is not written over.
+    // Again, with a file of the user's on the next number: the copy of the same instance takes its
+    // earlier copy's name (after the overwrite question, answered Yes); the user's file is not
+    // written over.
     {
         QFile marked(out.filePath("FILE0002"));
         ASSERT_TRUE(marked.open(QIODevice::WriteOnly));
         marked.write("kept");
     }
+    CString question;
+    driver.AnswerModal(
+        [&question](CDialog& d)
+        {
+            question = static_cast<MCDlgQuestion&>(d).m_strQuestion;
+            CWinTestDriver::Click(d.GetDlgItem(IDOK)->GetWidget());
+        });
     driver.folderAnswers.push_back(FromQString(out.path()));
     EXPECT_TRUE(frame.RunCommand(ID_COPY_FILE_TO_FOLDER));
+    EXPECT_EQ(question, CString(u"Overwrite the existing file\n") + FromQString(out.filePath("FILE0001")) +
+                            CString(u"?\n"));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"DICOMDIR", "FILE0001", "FILE0002"}));
     QFile kept(out.filePath("FILE0002"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
