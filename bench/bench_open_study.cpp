@@ -62,10 +62,10 @@ void BM_OpenStudyUntilLastSeriesOpen(benchmark::State& state)
         if (pDoc->GetSeriesCount() != 1 || pDoc->GetSeries(0)->GetFrameCount() != 1000 ||
             driver.unansweredModals != 0)
         {
-            const std::string found = "the study did not open: " + std::to_string(pDoc->GetSeriesCount()) +
-                                      " series, " +
-                                      std::to_string(pDoc->GetSeriesCount() ? pDoc->GetSeries(0)->GetFrameCount() : 0) +
-                                      " frames in the first";
+            const std::string found =
+                "the study did not open: " + std::to_string(pDoc->GetSeriesCount()) + " series, " +
+                std::to_string(pDoc->GetSeriesCount() ? pDoc->GetSeries(0)->GetFrameCount() : 0) +
+                " frames in the first";
             state.SkipWithError(found.c_str());
             break;
         }
