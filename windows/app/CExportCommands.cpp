@@ -232,7 +232,8 @@ void ReportFailures(const std::vector<CString>& vFailed)
 // The end of a command that wrote into a folder: how many files it wrote and where, after the files
 // that could not be written, in one message. Nothing written says only what failed, if anything (every
 // file may have been kept at the overwrite question).
-void ReportWritten(const char16_t* key, size_t nWritten, const CString& folder, const std::vector<CString>& vFailed)
+void ReportWritten(const char16_t* key, size_t nWritten, const CString& folder,
+                   const std::vector<CString>& vFailed)
 {
     if (nWritten == 0)
     {
