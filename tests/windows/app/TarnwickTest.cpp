@@ -870,9 +870,24 @@ TEST_F(TarnwickDesktop, RightToLeftLanguagesPutThePanesAndTheThumbnailScrollBarO
         ASSERT_EQ(pMain->layoutDirection(), Qt::RightToLeft);
         expectSide(true, locale == int(CLocale::Arabic) ? "Arabic" : "Hebrew");
     }
+    app.ExitInstance();
+
+    // Started again in Hebrew, the language kept: the panes come up at the right; English brings them back.
+    CKelmoDicomApp again;
+    ASSERT_TRUE(again.InitInstance({FromQString(disc->path())}));
+    pFrame = again.GetMainFrame();
+    pMain = pFrame->GetMainWindow();
+    pSeries = pMain->findChild<QDockWidget*>(QStringLiteral("SeriesPane"));
+    pDir = pMain->findChild<QDockWidget*>(QStringLiteral("DicomDirPane"));
+    pList = pFrame->GetThumbnails()->GetList();
+    pCentre = pMain->centralWidget();
+    ASSERT_EQ(pMain->layoutDirection(), Qt::RightToLeft);
+    ASSERT_TRUE(Settle([&] { return pMain->frameGeometry(); },
+                       [&] { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; }));
+    expectSide(true, "Hebrew at start");
     ASSERT_TRUE(testsupport::ChooseFromMenu(*pFrame, ID_LANGUAGE_FIRST + int(CLocale::English)));
     expectSide(false, "English again");
-    app.ExitInstance();
+    again.ExitInstance();
 }
 
 // Dialogs open centred over the main window, with or without a parent of their own, and their windows
