@@ -6,7 +6,7 @@
 // Both sides encode with libx264 at its defaults (preset medium, CRF 23); ours also reads the file and
 // draws every picture, ffmpeg decodes the PNG pictures of the same frames. Neither side is limited in
 // the first pair of rows: libx264 and ffmpeg's PNG decoder take threads for every core in both, and our
-// reading decodes the frames in parallel. The "one_core" twins run both sides on one processor
+// pictures are drawn one after another. The "one_core" twins run both sides on one processor
 // (OneCore.h), and the summary gives the ratio of each pair.
 #include "BenchProcess.h"
 #include "DICOMSeries.h"

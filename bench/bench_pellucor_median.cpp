@@ -6,9 +6,9 @@
 //
 // The ratio sets ours beside ImageMagick's filtering alone: its whole run less the same run without the
 // filter (started, the frames read and written as they are), timed beside it; the whole run is printed
-// too. Ours also keeps every frame's undo copy. In the first rows both sides use every core (our filter
-// runs the frames in parallel, ImageMagick's OpenMP the rows); the "one_core" twins run both on one
-// processor (OneCore.h).
+// too. Ours also keeps every frame's undo copy. In the first rows neither side is limited: our filter
+// runs the frames in parallel, ImageMagick's may take OpenMP threads (this filter was seen to run one);
+// the "one_core" twins run both on one processor (OneCore.h).
 #include "BenchProcess.h"
 #include "PellucorBenchApp.h"
 #include "PellucorSeries.h"

@@ -25,7 +25,9 @@
 #include "FramePaging.h"
 #include "NSApplication.h"
 #include "NetTestSupport.h"
+#include "NSComboBox.h"
 #include "NSMacTestDriver.h"
+#include "NSPrintInfo.h"
 #include "NSUserDefaults.h"
 #include "NSUserOptions.h"
 #include "NSViewFrames.h"
@@ -33,7 +35,9 @@
 #include "PellucorBenchOpen.h"
 #include "TarnwickDisc.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -43,6 +47,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -412,9 +417,60 @@ int RunPeakChild(int argc, char** argv, const char* dicomdir, const char* out)
     return 0;
 }
 
+// The same child, printing instead of paging: once the first frame is painted, File > Print Series...
+// of the whole series at six images a page into a PDF file (the job's saving path, as without a printer),
+// its options answered as a user answers them. Writes "frames resident-before peak-while-printing
+// resident-after pdf-bytes pages" to `out`; the peak counts from just before the print.
+int RunPrintPeakChild(int argc, char** argv, const char* dicomdir, const char* out)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    NSApplication::sharedApplication();
+    DicomImage::installImageBridge();
+    NSUserOptions::installFrontEndServices();
+    NSMacTestDriver driver;
+    AppDelegate app;
+    NSApp->setDelegate(&app);
+    app.awakeFromNib();
+    NSUserDefaults::standardUserDefaults().setInteger_forKey(1, QStringLiteral("Client Port"));
+    app.applicationDidFinishLaunching();
+    if (QWidget* window = app.getMainWindow()) window->resize(1280, 900), window->show();
+    app.openCommandLineDICOMDIRs({QString::fromUtf8(dicomdir)});
+    DICOMDocument* document = app.getDocument();
+    DICOMSeries* shown = document ? document->getSeries() : nullptr;
+    CDicomSeries* series = shown ? shown->getDICOMSeries() : nullptr;
+    if (QWidget* view = app.getFramesView()) view->repaint();
+    SettleDecodeAhead(series);
+    const QString pdf = home.filePath(QStringLiteral("print.pdf"));
+    NSPrintInfo::sharedPrintInfo().setJobSavingPath(pdf);
+    driver.answerModal(
+        [](QWidget* w)
+        {
+            for (const char* name : {"radioPrintCurrentSeries", "radioPrintAllImages"})
+                if (auto* b = w->findChild<QAbstractButton*>(QLatin1String(name))) b->click();
+            if (auto* perPage = w->findChild<NSComboBox*>(QStringLiteral("comboImagesPerPage")))
+                perPage->clickItemAtIndex(3); // "6"
+            if (auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("buttonOK"))) ok->click();
+        });
+    const double before = StatusMiB("self", "VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    app.onMenuFilePrintSeries(nullptr);
+    const double peak = StatusMiB("self", "VmHWM:");
+    const double after = StatusMiB("self", "VmRSS:");
+    std::ofstream(out) << (series ? series->GetFrameCount() : 0) << ' ' << before << ' ' << peak << ' ' << after
+                       << ' ' << QFileInfo(pdf).size() << ' ' << PdfPages(pdf) << '\n';
+    app.applicationWillTerminate();
+    NSApp->setDelegate(nullptr);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--peak-child") return RunPeakChild(1, argv, argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--print-peak-child")
+        return RunPrintPeakChild(1, argv, argv[2], argv[3]);
     RunPellucorBenchmarks(argc, argv, [] { PellucorBenchDisc(); }, {false, false});
     PrintBenchRatio(g_seconds, "open", "dcmdump");
     PrintBenchRatio(g_seconds, "import", "dcmqridx");
