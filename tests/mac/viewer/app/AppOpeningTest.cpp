@@ -1058,8 +1058,8 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
         }
 }
 
-// A series closed while a job gathers a tree (closing deletes the trees no open series uses) leaves the
-// job's tree alone: the files then open grouped as pydicom groups them.
+// A series closed from the pane while a job gathers a tree (closing deletes the trees no open series
+// uses) leaves the job's tree alone: the files then open grouped as pydicom groups them.
 TEST(AppOpeningTest, ClosingASeriesWhileATreeIsGatheredKeepsTheJobsTree)
 {
     QTemporaryDir folder;
@@ -1084,9 +1084,9 @@ TEST(AppOpeningTest, ClosingASeriesWhileATreeIsGatheredKeepsTheJobsTree)
                      {
                          if (!hold.held) return;
                          poll.stop();
-                         // The file's series and its tree go; the tree being gathered stays.
-                         NSMenuItem close(QStringLiteral("Close"), QStringLiteral("onMenuFileClose:"));
-                         EXPECT_TRUE(close.sendAction());
+                         // The file's series and its tree go; the tree being gathered stays. The pane
+                         // closes it (File > Close would stop the gathering).
+                         app.closeSeries(app.getDocument()->getSeries(uint64_t(0)));
                          EXPECT_EQ(app.getDocument()->getSeriesCount(), 0u);
                          treesAfterClose = theAppl.GetDicomDirCount();
                          hold.release = true;
