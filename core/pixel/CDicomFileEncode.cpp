@@ -390,7 +390,8 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
         return ReplaceCompressedImages(file, images);
     auto* element = new CDicomTag7FE0(0x7FE0, 0x0010);
     auto* stored = dynamic_cast<CDicomTag7FE0*>(file->GetTag(0x7FE0, 0x0010));
-    element->SetVR(RebuiltPixelVR(*file, file->IsBigEndian(), stored && stored->GetSQTagCount() == 0 ? stored : handedOverElement));
+    element->SetVR(RebuiltPixelVR(*file, file->IsBigEndian(),
+                                  stored && stored->GetSQTagCount() == 0 ? stored : handedOverElement));
     ColourModel model;
     file->m_bLendStoredFrames = stored != nullptr;
     const bool built = ColourModelOf(file, model) && BuildImageData(file, images, element, model);

@@ -60,7 +60,8 @@ void MCStoreSCU::ReleaseFiles(std::vector<MCNetFile>& files)
 }
 
 void MCStoreSCU::AddContexts(std::vector<MCPresentationContext>& contexts,
-                             const std::vector<MCNetFile>& files, bool j2kLossless, bool ultrasoundJpegLossless)
+                             const std::vector<MCNetFile>& files, bool j2kLossless,
+                             bool ultrasoundJpegLossless)
 {
     std::vector<std::pair<CStringA, CStringA>> objects;
     for (const MCNetFile& file : files)
@@ -76,7 +77,8 @@ void MCStoreSCU::AddContexts(std::vector<MCPresentationContext>& contexts,
     for (const auto& object : objects)
     {
         const CStringA sopClass = Uid(object.first);
-        if (sopClass.IsEmpty() || std::find(classes.begin(), classes.end(), sopClass) != classes.end()) continue;
+        if (sopClass.IsEmpty() || std::find(classes.begin(), classes.end(), sopClass) != classes.end())
+            continue;
         bool known = false;
         for (const MCPresentationContext& c : contexts)
             known = known || c.m_strAbstractSyntax == sopClass;
@@ -106,12 +108,14 @@ void MCStoreSCU::AddContexts(std::vector<MCPresentationContext>& contexts,
             own.push_back(syntax);
             proposed.push_back({syntax});
         }
-        auto holds = [&](const char* syntax) { return std::find(own.begin(), own.end(), CStringA(syntax)) != own.end(); };
+        auto holds = [&](const char* syntax)
+        { return std::find(own.begin(), own.end(), CStringA(syntax)) != own.end(); };
         const bool ultrasound = IsUltrasoundMultiFrame(sopClass);
         if (j2kLossless && !ultrasound && !holds(kJ2kLossless)) proposed.push_back({kJ2kLossless});
         proposed.push_back({kExplicitLittle, kImplicitLittle});
         if (ultrasound && !holds(kJpegBaseline)) proposed.push_back({kJpegBaseline});
-        if (ultrasound && ultrasoundJpegLossless && !holds(kJpegLossless)) proposed.push_back({kJpegLossless});
+        if (ultrasound && ultrasoundJpegLossless && !holds(kJpegLossless))
+            proposed.push_back({kJpegLossless});
         // Context IDs are odd and fit one byte: an association carries at most 128. A class whose
         // contexts do not fit in the one being filled starts the next, numbered from 1 again.
         if (used + proposed.size() > kMaxContexts) used = 0;

@@ -491,17 +491,19 @@ print(150)
     ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-pm", "+B", "-od", received.Path()}));
     const MCServiceData record = RunJob(usertest::StoreJob("STORE", scp.port, paths));
     EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
-    EXPECT_NE(std::string(record.GetLogMessage()).find("# The files went on 2 associations"), std::string::npos);
-    std::vector<std::string> argv = {testsupport::kPython, "-c",
-                                     "import pydicom,sys,glob,os\n"
-                                     "got=[pydicom.dcmread(f) for f in glob.glob(os.path.join(sys.argv[1],'*'))]\n"
-                                     "byuid={d.SOPInstanceUID:d for d in got}\n"
-                                     "same=0\n"
-                                     "for f in sys.argv[2:]:\n"
-                                     "  s=pydicom.dcmread(f)\n"
-                                     "  same+=s.SOPInstanceUID in byuid and byuid[s.SOPInstanceUID]==s\n"
-                                     "print(len(got), same)",
-                                     received.Path()};
+    EXPECT_NE(std::string(record.GetLogMessage()).find("# The files went on 2 associations"),
+              std::string::npos);
+    std::vector<std::string> argv = {
+        testsupport::kPython, "-c",
+        "import pydicom,sys,glob,os\n"
+        "got=[pydicom.dcmread(f) for f in glob.glob(os.path.join(sys.argv[1],'*'))]\n"
+        "byuid={d.SOPInstanceUID:d for d in got}\n"
+        "same=0\n"
+        "for f in sys.argv[2:]:\n"
+        "  s=pydicom.dcmread(f)\n"
+        "  same+=s.SOPInstanceUID in byuid and byuid[s.SOPInstanceUID]==s\n"
+        "print(len(got), same)",
+        received.Path()};
     argv.insert(argv.end(), paths.begin(), paths.end());
     const auto same = testsupport::Run(argv);
     ASSERT_EQ(same.exitCode, 0) << same.err;
