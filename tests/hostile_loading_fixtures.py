@@ -7,6 +7,8 @@
     unsafedicomdir FOLDER              a DICOMDIR of one good image and five records that must be refused:
                                        ..\..\etc\passwd, /etc/passwd, \dev\zero, a pipe and a folder
     missingdicomdir FOLDER             a DICOMDIR of one series of one image whose file IMAGES\IM1 is not there
+    partdicomdir FOLDER                a DICOMDIR of one series of 12 images IMAGES\IM1 ... IM12 of which IM2,
+                                       IM5, IM7, IM9 and IM12 are not there and IM10 is no DICOM file
 
 The zip is written by hand: deflate is asked once for a megabyte of zeros ended by a full flush, whose
 bytes then repeat, so a gigabyte costs no gigabyte of compression. The DICOM files start with a
@@ -94,11 +96,21 @@ def outoforder(out, count):
         f.write(body)
 
 
-def manyitems(out, count):
+def manyitems(out, count, shape="one"):
     head = written(image())
     # (0009,1001) SQ of undefined length after the image's own elements would come first in order;
     # it goes at the end of the file so that it follows the pixel data as a trailing sequence does.
-    item = struct.pack("<HHI", 0xFFFE, 0xE000, 12) + struct.pack("<HH2sHI", 0x0009, 0x1010, b"UL", 4, 7)
+    # Each item holds one element ("one"), nothing ("empty"), or a sequence of one item of one element
+    # ("nested").
+    element = struct.pack("<HH2sHI", 0x0009, 0x1010, b"UL", 4, 7)
+    if shape == "empty":
+        item = struct.pack("<HHI", 0xFFFE, 0xE000, 0)
+    elif shape == "nested":
+        inner = struct.pack("<HHI", 0xFFFE, 0xE000, len(element)) + element
+        sequence = struct.pack("<HH2sHI", 0x0009, 0x1011, b"SQ", 0, len(inner)) + inner
+        item = struct.pack("<HHI", 0xFFFE, 0xE000, len(sequence)) + sequence
+    else:
+        item = struct.pack("<HHI", 0xFFFE, 0xE000, len(element)) + element
     with open(out, "wb") as f:
         f.write(head)
         f.write(struct.pack("<HH2sHI", 0x7FE1, 0x1001, b"SQ", 0, 0xFFFFFFFF))
@@ -118,6 +130,26 @@ def unsafedicomdir(folder):
 
 def missingdicomdir(folder):
     dicomdir(folder, image(), [["IMAGES", "IM1"]])
+
+
+def partdicomdir(folder):
+    good = image()
+    dicomdir(folder, good, [["IMAGES", "IM%d" % n] for n in range(1, 13)])
+    os.makedirs(os.path.join(folder, "IMAGES"), exist_ok=True)
+    for n in range(1, 13):
+        if n in (2, 5, 7, 9, 12):
+            continue
+        path = os.path.join(folder, "IMAGES", "IM%d" % n)
+        if n == 10:
+            with open(path, "wb") as f:
+                f.write(b"not a DICOM file\n" * 20)
+            continue
+        ds = image()
+        ds.SOPInstanceUID = good.SOPInstanceUID if n == 1 else "1.2.3.%d" % n
+        ds.file_meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
+        ds.InstanceNumber = n
+        with open(path, "wb") as f:
+            f.write(written(ds))
 
 
 def dicomdir(folder, good, file_ids):
@@ -155,10 +187,12 @@ if __name__ == "__main__":
         zipbomb(out, int(sys.argv[3]), *sys.argv[4:5])
     elif kind == "zipentries":
         zipentries(out, int(sys.argv[3]), int(sys.argv[4]))
+    elif kind == "partdicomdir":
+        partdicomdir(out)
     elif kind == "outoforder":
         outoforder(out, int(sys.argv[3]))
     elif kind == "manyitems":
-        manyitems(out, int(sys.argv[3]))
+        manyitems(out, int(sys.argv[3]), *sys.argv[4:5])
     elif kind == "unsafedicomdir":
         unsafedicomdir(out)
     elif kind == "missingdicomdir":

@@ -42,7 +42,6 @@ class DeferredValue
     // Values from this many bytes on are left in the file by a read that can read them again; never more
     // than a quarter of what one task may hold here (budget: OneTaskMemoryBudget as the read started).
     static uint64_t Limit(uint64_t budget);
-    static uint64_t Limit() { return Limit(OneTaskMemoryBudget()); }
     static constexpr uint64_t kLimit = uint64_t(4) << 20;
 
     // The value's length as held: the bytes in the file, and the pad byte validation added to an odd one.

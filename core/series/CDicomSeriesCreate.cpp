@@ -75,7 +75,10 @@ void CDicomSeries::KeepOriginalHeaders()
 void CDicomSeries::AdoptFile(CDicomFile* file, bool withHeaderCopy)
 {
     m_vFiles.push_back(file);
+    // Left to the first edit (KeepOriginalHeaders) unless asked for: a copy at open would double the
+    // memory of a file of a million items, for a record only an edit needs.
     m_vHeaders.push_back(withHeaderCopy ? CopyHeader(file) : nullptr);
+    if (!withHeaderCopy) m_bHeadersToTake = true;
     // The frames own the images they take; the series lets the files free the rest when it closes.
     file->SetFreeImages(false);
 }
@@ -124,7 +127,7 @@ void CDicomSeries::SettleUnit()
 void CDicomSeries::CreateOneFileSeries(CDicomFile* file, CDicomDir* dir)
 {
     m_pDicomDir = dir;
-    AdoptFile(file, true);
+    AdoptFile(file, false);
     BuildFrames(0);
     BuildFrameList();
     m_bDicomFile = true;
@@ -243,7 +246,7 @@ bool CDicomSeries::OpenReadFile(CDicomFile* read, const CStringA& path, const CS
 void CDicomSeries::InsertFile(CDicomFile* file)
 {
     if (!file) return;
-    AdoptFile(file, true);
+    AdoptFile(file, false);
     BuildFrames(m_vFiles.size() - 1);
     BuildFrameList();
     FillVolumeInfo();
@@ -343,7 +346,7 @@ bool CDicomSeries::CreateFile(CDicomFile* file, bool withFrames)
     m_strPath = CDicomFile::GetPathFromFullName(full);
     if (!m_strPath.IsEmpty() && m_strPath[m_strPath.GetLength() - 1] != '/') m_strPath += "/";
     m_bDicomFile = true;
-    AdoptFile(file, true);
+    AdoptFile(file, false);
     if (withFrames)
     {
         const int frames = std::max(file->m_nFrames, 0);

@@ -17,6 +17,7 @@
 #include "GfxClipboard.h"
 #include "HtmlReportPage.h"
 #include "ImageEncoders.h"
+#include "QtConvert.h"
 #include "MCDlgSelectAnnotations.h"
 #include "RemoveFileExtension.h"
 #include "ShellFolders.h"
@@ -213,14 +214,36 @@ struct FolderWrite
     std::vector<CString> vFailed;
 };
 
-void ReportFailures(const std::vector<CString>& vFailed)
+CString FailureText(const std::vector<CString>& vFailed)
 {
-    if (vFailed.empty()) return;
     CString text = Text(u"The file could not be created");
     for (size_t i = 0; i < vFailed.size() && i < 10; ++i)
         text += CString(u"\n") + vFailed[i];
     if (vFailed.size() > 10) text += CString(u"\n...");
-    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    return text;
+}
+
+void ReportFailures(const std::vector<CString>& vFailed)
+{
+    if (vFailed.empty()) return;
+    AfxMessageBox(FailureText(vFailed), MB_OK | MB_ICONERROR);
+}
+
+// The end of a command that wrote into a folder: how many files it wrote and where, after the files
+// that could not be written, in one message. Nothing written says only what failed, if anything (every
+// file may have been kept at the overwrite question).
+void ReportWritten(const char16_t* key, size_t nWritten, const CString& folder, const std::vector<CString>& vFailed)
+{
+    if (nWritten == 0)
+    {
+        ReportFailures(vFailed);
+        return;
+    }
+    const CString written = FromQString(ToQString(Text(key)).arg(nWritten).arg(ToQString(folder)));
+    if (vFailed.empty())
+        AfxMessageBox(written, MB_OK | MB_ICONINFORMATION);
+    else
+        AfxMessageBox(FailureText(vFailed) + CString(u"\n\n") + written, MB_OK | MB_ICONERROR);
 }
 } // namespace
 
@@ -308,13 +331,17 @@ void CExportCommands::CopyToFolder(CDicomDoc& doc, CopyScope scope)
 
     FolderWrite out;
     unsigned long nIndex = 0;
+    size_t nWritten = 0;
     for (const auto& [pSeries, p] : vFiles)
     {
         const CString path = folder + CopyName(*pSeries->GetDicomFile(p), nIndex++, out.used);
         if (!out.question.MayWrite(path)) continue;
         // The series writes the file as the frames now show it; the core replaces a file through a
         // temporary file and a rename.
-        if (!pSeries->WriteFile(p, CStringA(path.ToUtf8().c_str()))) out.vFailed.push_back(path);
+        if (!pSeries->WriteFile(p, CStringA(path.ToUtf8().c_str())))
+            out.vFailed.push_back(path);
+        else
+            ++nWritten;
     }
 
     CString strTemplate;
@@ -322,7 +349,7 @@ void CExportCommands::CopyToFolder(CDicomDoc& doc, CopyScope scope)
         strTemplate = g_pUserOptions->m_strSeriesTemplateFile;
     if (WriteFolderDicomDir(folder, false, strTemplate) == 0)
         out.vFailed.push_back(folder + CString(u"DICOMDIR"));
-    ReportFailures(out.vFailed);
+    ReportWritten(u"%1 file(s) were copied to the folder:\n%2", nWritten, folder, out.vFailed);
 }
 
 void CExportCommands::CopyAnnotatedImage(CDicomDoc& doc)
@@ -405,6 +432,7 @@ void CExportCommands::ExportFrames(CDicomDoc& doc, ImageFormat format)
     if (!ChooseFolder(folder)) return;
 
     FolderWrite out;
+    size_t nWritten = 0;
     const std::vector<FileFrames> vGroups = FramesByFile(*pSeries, nullptr);
     for (size_t f = 0; f < vGroups.size(); ++f)
     {
@@ -424,9 +452,11 @@ void CExportCommands::ExportFrames(CDicomDoc& doc, ImageFormat format)
             const std::unique_ptr<GfxBitmap> pBitmap = Compose(pSeries, group.vFrames[k], layers);
             if (!pBitmap || !ImageEncoders::Save(*pBitmap, path.ToUtf8(), encoder, QualityOf(encoder)))
                 out.vFailed.push_back(path);
+            else
+                ++nWritten;
         }
     }
-    ReportFailures(out.vFailed);
+    ReportWritten(u"%1 picture(s) were written to the folder:\n%2", nWritten, folder, out.vFailed);
 }
 
 void CExportCommands::ExportHtml(CDicomDoc& doc, bool bWholeSeries)

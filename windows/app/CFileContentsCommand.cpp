@@ -2,6 +2,7 @@
 
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
+#include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CDlgDicomHeader.h"
 #include "CWinApp.h"
@@ -50,8 +51,15 @@ void CFileContentsCommand::OnFileContents(CDicomDoc& doc)
     dlg.DoModal();
 }
 
-void CFileContentsCommand::OnFileHexEditor(CDicomDoc&)
+void CFileContentsCommand::OnFileHexEditor(CDicomDoc& doc)
 {
     MCDlgHexEditor dlg(kHexEditorHelpContext, AfxGetApp()->GetMainWnd(), MCDlgHexEditor::EditMode);
+    // The editor opens on the file of the frame shown; without one it waits for Browse.
+    CDicomSeries* pSeries = doc.GetActiveSeries();
+    CDicomFrame* pFrame = pSeries ? pSeries->GetFrame() : nullptr;
+    CDicomFile* pFile = pFrame && pFrame->GetDicomFile() ? pFrame->GetDicomFile()
+                        : pSeries                        ? pSeries->GetDicomFile()
+                                                         : nullptr;
+    if (pFile) dlg.m_strFilePath = CString::FromUtf8(pFile->GetPathFileName().GetString());
     dlg.DoModal();
 }

@@ -599,6 +599,30 @@ CString CKelmoDicomApp::WhySeriesUnread(CDicomDirSeries* pRecord)
     return FromQString(ToQString(CString(CLocale::LoadText(u"%1 could not be read: %2."))).arg(name, why));
 }
 
+CString CKelmoDicomApp::WhyFilesUnread(CDicomDirSeries* pRecord, const std::vector<unsigned long>& vUnread)
+{
+    const QString number = QString::fromUtf8(pRecord->GetSeriesNumber().GetString()).trimmed();
+    const QString name = number.isEmpty() ? ToQString(CString(CLocale::LoadText(u"A series")))
+                                          : ToQString(CString(CLocale::LoadText(u"Series %1"))).arg(number);
+    QString text = ToQString(CString(CLocale::LoadText(u"%1 opened without %2 of its %3 files:")))
+                       .arg(name)
+                       .arg(vUnread.size())
+                       .arg(pRecord->GetFileCount());
+    const CStringA folder = pRecord->GetPath();
+    constexpr size_t kShown = 20;
+    for (size_t k = 0; k < vUnread.size() && k < kShown; ++k)
+    {
+        const unsigned long i = vUnread[k];
+        const bool bMissing = !QFileInfo::exists(
+            QFile::decodeName(CDicomSeries::GetRecordFilePath(pRecord, folder, i).GetString()));
+        text += QStringLiteral("\n%1: %2").arg(QString::fromUtf8(pRecord->GetFileName(i).GetString()),
+                                             ToQString(CString(CLocale::LoadText(
+                                                 bMissing ? u"the file is missing" : u"it could not be read"))));
+    }
+    if (vUnread.size() > kShown) text += QStringLiteral("\n... +%1").arg(qulonglong(vUnread.size() - kShown));
+    return FromQString(text);
+}
+
 bool CKelmoDicomApp::AreSeriesThreadsRunning() const
 {
     return std::any_of(g_vSeriesThreads.begin(), g_vSeriesThreads.end(), [](auto& p) { return !p->bDone; });
@@ -655,14 +679,20 @@ void CKelmoDicomApp::WaitForSeriesThreads()
         if (bAllDone) break;
         QThread::msleep(2);
     }
-    // Series whose files all failed to read are closed, and told once for the whole directory (unless
-    // their load was stopped); the passwords are no longer needed.
+    // Series whose files all failed to read are closed, and told once for the whole directory with the
+    // files the other series opened without (unless their load was stopped); the passwords are no longer
+    // needed.
     CString strUnread;
     for (auto& pLoad : g_vSeriesThreads)
     {
         if (pLoad->pDir) pLoad->pDir->WipePassword();
-        if (pLoad->pRecord && pLoad->pSeries && pLoad->bKeepGoing && pLoad->pSeries->GetFrameCount() == 0)
+        if (!pLoad->pRecord || !pLoad->pSeries || !pLoad->bKeepGoing) continue;
+        // A series that opened without some of its files says which, as one that opened none says why.
+        if (pLoad->pSeries->GetFrameCount() == 0)
             strUnread += (strUnread.IsEmpty() ? CString() : CString(u"\n")) + WhySeriesUnread(pLoad->pRecord);
+        else if (!pLoad->vUnread.empty())
+            strUnread += (strUnread.IsEmpty() ? CString() : CString(u"\n")) +
+                         WhyFilesUnread(pLoad->pRecord, pLoad->vUnread);
     }
     if (!strUnread.IsEmpty()) AfxMessageBox(strUnread, MB_ICONWARNING);
     for (int i = m_pDoc->GetSeriesCount() - 1; i >= 0; --i)

@@ -53,6 +53,9 @@ class CKelmoDicomApp : public CWinApp
     // Why a directory's series opened no frame, as one line naming it ("Series 1 could not be read: its
     // file is missing.").
     static CString WhySeriesUnread(CDicomDirSeries* pRecord);
+    // A series that opened without some of its record's files (indices into the record): the series, how
+    // many of how many, then each file as the DICOMDIR names it and whether it is missing or unreadable.
+    static CString WhyFilesUnread(CDicomDirSeries* pRecord, const std::vector<unsigned long>& vUnread);
     // Whether the file is a zip file rather than a DICOM file or picture: by its name, or by its
     // signature where a DICOM file would have its preamble.
     static bool IsZipFile(const CString& strPath);

@@ -366,8 +366,48 @@ BOOL CMainFrame::Create()
         };
         pView->m_fnPaneButton = [this] { SendMessage(WM_COMMAND, ID_TRANSFER_FUNCTION_PANE); };
     }
+    MirrorDockAreas();
     UpdateSeriesStatus(true);
     return TRUE;
+}
+
+void CMainFrame::MirrorDockAreas()
+{
+    QMainWindow* w = GetMainWindow();
+    if (!w) return;
+    const bool bFromTheRight = w->layoutDirection() == Qt::RightToLeft;
+    if (bFromTheRight == m_bDocksFromTheRight) return;
+    m_bDocksFromTheRight = bFromTheRight;
+    struct Docked
+    {
+        QDockWidget* pDock;
+        Qt::DockWidgetArea area;
+        bool bVisible;
+        int nWidth;
+    };
+    // Taken out and put back in their order, each pane keeps its place in its column and its width.
+    std::vector<Docked> vDocked;
+    for (QDockWidget* pDock : w->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+    {
+        const Qt::DockWidgetArea area = w->dockWidgetArea(pDock);
+        if (pDock->isFloating() || (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea))
+            continue;
+        vDocked.push_back({pDock, area, !pDock->isHidden(), pDock->width()});
+    }
+    for (const Docked& d : vDocked)
+        w->removeDockWidget(d.pDock);
+    QList<QDockWidget*> vDocks;
+    QList<int> vWidths;
+    for (const Docked& d : vDocked)
+    {
+        const Qt::DockWidgetArea other =
+            d.area == Qt::LeftDockWidgetArea ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
+        w->addDockWidget(other, d.pDock);
+        d.pDock->setVisible(d.bVisible);
+        vDocks << d.pDock;
+        vWidths << d.nWidth;
+    }
+    if (!vDocks.isEmpty()) w->resizeDocks(vDocks, vWidths, Qt::Horizontal);
 }
 
 void CMainFrame::LoadMenus()
@@ -443,6 +483,7 @@ CString CMainFrame::GetIdleMessage() const
 
 void CMainFrame::OnLanguageChanged()
 {
+    MirrorDockAreas();
     if (m_pTabView) m_pTabView->TranslateTabs();
     if (QMainWindow* w = GetMainWindow())
         for (const auto& [name, key] :

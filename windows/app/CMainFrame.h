@@ -47,6 +47,9 @@ class CMainFrame : public CFrameWnd
     // The interface language changed (the menus are rebuilt already): the tabs, panes and the tool windows
     // show the new language at once; a shown tool window stays where it is.
     void OnLanguageChanged();
+    // The docked panes stand on the side the reading starts from: the left and right dock areas trade
+    // places when the layout direction changes (Qt keeps them where they were put).
+    void MirrorDockAreas();
     // A tool command chose a mouse tool: the angle drop-down shows the angle tool last chosen, and the
     // buttons show which tool is on.
     void OnMouseToolChanged();
@@ -93,6 +96,8 @@ class CMainFrame : public CFrameWnd
     void OnShowPopupMenu(QMenu* pMenu) override;
 
   private:
+    // The direction the dock areas were last laid out for.
+    bool m_bDocksFromTheRight = false;
     void OnFileOpen();
     void CreateFrameSelector();
     // The selector shows the active series; its labels follow the interface language.

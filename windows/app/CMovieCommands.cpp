@@ -15,6 +15,7 @@
 #include "MovieFrameLoop.h"
 #include "MpegStreamFile.h"
 #include "NewGuidString.h"
+#include "QtConvert.h"
 #include "RemoveFileExtension.h"
 #include "ShellFolders.h"
 #include "ShellOpen.h"
@@ -40,38 +41,6 @@ namespace
 CString Text(const char16_t* key)
 {
     return CString(CLocale::LoadText(key));
-}
-
-// A movie written this run, and the file it became: the same path names it only while it is still that
-// regular file (not a link, not replaced, not rewritten).
-struct WrittenMovie
-{
-    std::string path;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    struct timespec mtime = {};
-};
-
-std::optional<WrittenMovie> Identify(const std::string& path)
-{
-    struct stat st = {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return WrittenMovie{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-}
-
-bool IsSameFile(const WrittenMovie& a, const WrittenMovie& b)
-{
-    return a.path == b.path && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
-           a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
-}
-
-// The movies of this run by series id: a series keeps its movie until the run ends or the file is no
-// longer the one written.
-std::map<unsigned long, WrittenMovie>& Movies()
-{
-    static std::map<unsigned long, WrittenMovie> movies;
-    return movies;
 }
 
 // The folder the last movie went to, offered first for the next.
@@ -242,11 +211,19 @@ bool WriteWmvMovie(CDicomSeries& series, const MovieChoices& choices, const std:
     return true;
 }
 
-// The movie in the desktop's player; when no player starts, the user learns where the movie lies.
+// The movie in the desktop's player; the user learns where the movie lies either way: that it is being
+// opened, or why no player started.
 void OpenMovie(const std::string& path)
 {
     const int nResult = CShellOpen::Opener().Open(CString::FromUtf8(path));
-    if (nResult > 32) return;
+    if (nResult > 32)
+    {
+        AfxMessageBox(FromQString(ToQString(Text(u"The movie was written to:\n%1\n\nIt is being opened in the "
+                                                  u"movie player."))
+                                      .arg(QString::fromStdString(path))),
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     CString text = Text(u"The file is saved in the folder:\n") + CString::FromUtf8(path);
     const CString reason = CMovieCommands::OpenFailureReason(nResult);
     if (!reason.IsEmpty()) text += CString(u"\n\n") + reason;
@@ -289,22 +266,6 @@ void CMovieCommands::Map(CDicomDoc& doc)
     doc.MapUpdateCommandUI(ID_EXTERNAL_MOVIE_PLAYER, [pDoc](CCmdUI* pUI) { pUI->Enable(CanPlay(*pDoc)); });
 }
 
-CString CMovieCommands::GetRememberedMovie(const CDicomSeries& series)
-{
-    auto& movies = Movies();
-    const auto it = movies.find(series.GetSeriesID());
-    if (it == movies.end()) return {};
-    if (const auto now = Identify(it->second.path); now && IsSameFile(*now, it->second))
-        return CString::FromUtf8(it->second.path);
-    movies.erase(it);
-    return {};
-}
-
-void CMovieCommands::ForgetMovies()
-{
-    Movies().clear();
-}
-
 CString CMovieCommands::OpenFailureReason(int nResult)
 {
     // The shell's reasons, kept in the translation tables without their closing full stop.
@@ -335,13 +296,8 @@ void CMovieCommands::OnExternalMoviePlayer(CDicomDoc& doc)
     CDicomFile* pFile = pSeries->GetDicomFile();
     const bool bMpeg = pFile->IsMPEG();
 
-    const CString remembered = GetRememberedMovie(*pSeries);
-    if (!remembered.IsEmpty())
-    {
-        OpenMovie(remembered.ToUtf8());
-        return;
-    }
-
+    // Every request asks again for the layers and the place: a movie of the same series may be wanted
+    // with other layers, or beside another copy.
     MovieChoices choices;
     if (!bMpeg)
     {
@@ -356,7 +312,5 @@ void CMovieCommands::OnExternalMoviePlayer(CDicomDoc& doc)
     std::string path;
     if (!ChooseMoviePath(*pFile, bMpeg, path)) return;
     const bool bWritten = bMpeg ? WriteMpegMovie(*pFile, path) : WriteWmvMovie(*pSeries, choices, path);
-    if (!bWritten) return;
-    if (const auto written = Identify(path)) Movies()[pSeries->GetSeriesID()] = *written;
-    OpenMovie(path);
+    if (bWritten) OpenMovie(path);
 }

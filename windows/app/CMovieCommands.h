@@ -17,17 +17,11 @@ class CMovieCommands
   public:
     static void Map(CDicomDoc& doc);
 
-    // The command on the active series: opens its movie of this run when that is still there, else asks
-    // for layers and bit rate and where the movie goes, writes it there and opens it. Whatever fails is
-    // reported, and a player that does not start is told with the place of the movie; an incomplete
-    // movie is never opened, kept, nor put in place of the file that was there.
+    // The command on the active series: asks each time for layers and bit rate and where the movie goes,
+    // writes it there, opens it and says where it is. Whatever fails is reported, and a player that does
+    // not start is told with the place of the movie; an incomplete movie is never opened, kept, nor put in
+    // place of the file that was there.
     static void OnExternalMoviePlayer(CDicomDoc& doc);
-
-    // The movie this run made for a series, while its path still names that same regular file; empty
-    // otherwise.
-    static CString GetRememberedMovie(const CDicomSeries& series);
-    // Forgets every movie made (their files stay where the user put them).
-    static void ForgetMovies();
 
     // Reason text of a failed open by the shell's result number; empty for numbers without one.
     static CString OpenFailureReason(int nResult);

@@ -135,7 +135,12 @@ unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad)
         // Names on a disc are untrusted: the path resolves inside the file set or not at all.
         const CStringA path = CDicomSeries::GetRecordFilePath(pRecord, folder, i);
         std::unique_ptr<CDicomFile> pFile(ReadRecordFile(path, password));
-        if (!pFile || pFile->GetTagCount() <= 7) continue;
+        if (!pFile || pFile->GetTagCount() <= 7)
+        {
+            // A stop during the read is no fault of the file.
+            if (pLoad->bKeepGoing) pLoad->vUnread.push_back(i);
+            continue;
+        }
         pFile->CreatePathStrings(path);
         // The window module goes first, as the series' own adding does, so the images get the file's
         // window.

@@ -50,6 +50,9 @@ struct SeriesLoadThread
     int nPosition;         // the series' place among the open series when it was made
     std::atomic<bool> bFinished{false};
     std::atomic<bool> bKeepGoing{true};
+    // The record's files (their indices) that gave the series nothing: missing or not readable. Written by
+    // the worker, read once bFinished is set.
+    std::vector<unsigned long> vUnread;
     bool bStarted = false;
     bool bDone = false;
     // Set when the procedure runs on the user-interface thread itself: each file goes into the series

@@ -13,6 +13,9 @@
 #include <QPointer>
 #include <QWidgetAction>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 constexpr const char* kPaletteItem = "qm_palette_item";
@@ -29,9 +32,15 @@ class PaletteItemWidget : public QWidget
         : m_pOwner(pOwner), m_pTarget(pTarget), m_item(std::move(item))
     {
         setMouseTracking(true);
-        const CSize size = m_item.OnCalculateSize(CSize(), TRUE);
-        setFixedSize(size.cx + kMenuGutter, size.cy);
+        Resize();
     }
+
+    void SetTextWidth(int nWidth)
+    {
+        m_item.m_nTextWidth = nWidth;
+        Resize();
+    }
+    const MCPaletteMenuItem& Shown() const { return m_item; }
 
     MCPaletteMenuItem& Item()
     {
@@ -60,6 +69,12 @@ class PaletteItemWidget : public QWidget
     }
 
   private:
+    void Resize()
+    {
+        const CSize size = m_item.OnCalculateSize(CSize(), TRUE);
+        setFixedSize(size.cx + kMenuGutter, size.cy);
+    }
+
     QPointer<QWidgetAction> m_pOwner;
     QPointer<QAction> m_pTarget;
     MCPaletteMenuItem m_item;
@@ -92,9 +107,14 @@ int MCPaletteMenuItem::GetTextHeight()
     return GetTextMeasurer()->MeasureText(u"Ag", GetMenuFont()).cy;
 }
 
+int MCPaletteMenuItem::GetTextColumnWidth() const
+{
+    return std::max(3 * GetTextHeight(), m_nTextWidth);
+}
+
 CSize MCPaletteMenuItem::OnCalculateSize(const CSize&, BOOL) const
 {
-    return CSize(3 * GetTextHeight() + 256, 32);
+    return CSize(GetTextColumnWidth() + 256, 32);
 }
 
 void MCPaletteMenuItem::OnDraw(ICanvas& dc, const CRect& rect, BOOL bHighlight) const
@@ -106,7 +126,7 @@ void MCPaletteMenuItem::OnDraw(ICanvas& dc, const CRect& rect, BOOL bHighlight) 
 
     CRect rcText = rcWork;
     rcText.DeflateRect(5, 0);
-    rcText.right = rcText.left + 3 * GetTextHeight();
+    rcText.right = rcText.left + GetTextColumnWidth();
     const COLORREF text =
         (m_nStyle & TBBS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_MENUTEXT);
     dc.DrawText(m_strText.str(), rcText, GFX_LEFT | GFX_VCENTER | GFX_SINGLELINE, GetMenuFont(),
@@ -167,6 +187,20 @@ QWidgetAction* MCPaletteMenuItem::InsertIntoMenu(QMenu* pMenu, QAction* pAction,
     pMenu->insertAction(pAction, pItemAction);
     // The menu's own action stays alive, out of sight, to carry out the command.
     pMenu->removeAction(pAction);
+    // Names are measured in the menu's language: "Blackbody" and "GE Color" outgrow three text heights,
+    // and translations more so. A pixel either side keeps the last letter from touching the clip.
+    int nWidest = 0;
+    std::vector<PaletteItemWidget*> vItems;
+    for (QAction* a : pMenu->actions())
+        if (auto* wa = qobject_cast<QWidgetAction*>(a); wa && wa->property(kPaletteItem).toBool())
+            if (auto* w = dynamic_cast<PaletteItemWidget*>(wa->defaultWidget()))
+            {
+                vItems.push_back(w);
+                nWidest = std::max(
+                    nWidest, GetTextMeasurer()->MeasureText(w->Shown().m_strText.str(), GetMenuFont()).cx + 2);
+            }
+    for (PaletteItemWidget* w : vItems)
+        w->SetTextWidth(nWidest);
     return pItemAction;
 }
 

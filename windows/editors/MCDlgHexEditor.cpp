@@ -1,5 +1,6 @@
 #include "MCDlgHexEditor.h"
 
+#include "CDicomHeader.h"
 #include "CDicomTag.h"
 #include "CFileDialog.h"
 #include "CWinApp.h"
@@ -13,11 +14,18 @@
 #include "WinServices.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QProcess>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -50,6 +58,102 @@ int ShowError(CWnd* owner, const char16_t* text)
 {
     return CWinServices::MessageBoxes().Show(owner, DialogText::Load(text), g_strAppTitle,
                                              MB_OK | MB_ICONERROR);
+}
+
+bool HasDicomMark(const unsigned char* data, uint64_t size)
+{
+    return data && size >= 132 && std::memcmp(data + 128, "DICM", 4) == 0;
+}
+
+// Why bytes that were a DICOM file no longer are one (empty when they still read, or never did): the
+// "DICM" mark moved (a preamble byte added or deleted), or the header reader refuses them.
+CString WhyNoLongerDicom(const unsigned char* before, uint64_t beforeSize, unsigned char* after,
+                         uint64_t afterSize)
+{
+    if (!HasDicomMark(before, beforeSize)) return CString();
+    if (!HasDicomMark(after, afterSize))
+        return DialogText::Load(u"the \"DICM\" mark is no longer at byte 128");
+    FILE* file = fmemopen(after, size_t(afterSize), "rb");
+    if (!file) return CString();
+    CDicomHeader header;
+    const bool read = header.ReadHeader(file, true);
+    std::fclose(file);
+    if (read) return CString();
+    const CStringA problem = header.GetReadProblem();
+    return problem.IsEmpty() ? DialogText::Load(u"its header cannot be read")
+                             : CString::FromUtf8(problem.GetString());
+}
+
+bool WriteAll(int fd, const unsigned char* data, uint64_t size)
+{
+    for (uint64_t done = 0; done < size;)
+    {
+        const ssize_t n =
+            ::pwrite(fd, data + done, size_t(std::min<uint64_t>(size - done, 1u << 30)), off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += uint64_t(n);
+    }
+    return true;
+}
+
+// Writes the bytes into the file itself, so that every hard link to it sees them: a new file renamed
+// into place would leave the other names on the old bytes. The old bytes are copied beside the file
+// first and written back when the write fails; the copy goes once the file is whole. False with errno
+// set when the file was not written (then it holds its old bytes, or the copy named in `backup` does).
+bool WriteInPlace(const std::string& path, const unsigned char* data, uint64_t size, std::string& backup)
+{
+    unsigned char* old = nullptr;
+    unsigned long oldSize = 0;
+    if (!ReadBinaryFile(path.c_str(), old, oldSize)) return false;
+    backup = path + ".hexedit-XXXXXX";
+    std::vector<char> name(backup.begin(), backup.end());
+    name.push_back('\0');
+    const int copy = mkstemp(name.data());
+    if (copy < 0)
+    {
+        const int reason = errno;
+        std::free(old);
+        backup.clear();
+        errno = reason;
+        return false;
+    }
+    backup = name.data();
+    const bool copied = WriteAll(copy, old, oldSize) && ::fsync(copy) == 0;
+    int reason = errno;
+    ::close(copy);
+    if (!copied)
+    {
+        unlink(backup.c_str());
+        backup.clear();
+        std::free(old);
+        errno = reason;
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    bool written =
+        fd >= 0 && WriteAll(fd, data, size) && ::ftruncate(fd, off_t(size)) == 0 && ::fsync(fd) == 0;
+    reason = errno;
+    if (fd >= 0 && !written)
+        // The old bytes go back; the copy stays only when even that fails.
+        if (WriteAll(fd, old, oldSize) && ::ftruncate(fd, off_t(oldSize)) == 0 && ::fsync(fd) == 0)
+        {
+            unlink(backup.c_str());
+            backup.clear();
+        }
+    if (fd >= 0 && ::close(fd) != 0 && written)
+    {
+        reason = errno;
+        written = false;
+    }
+    if (written || fd < 0)
+    {
+        unlink(backup.c_str());
+        backup.clear();
+    }
+    std::free(old);
+    errno = reason;
+    return written;
 }
 
 CRect ItemRect(CWnd& dialog, int id)
@@ -115,12 +219,16 @@ BOOL MCDlgHexEditor::OnInitDialog()
     MCDialogEx::OnInitDialog();
     InitListColumns(&m_listTypes, {{u"Type", 90}, {DialogText::Load(u"Value"), 90}});
     for (int row = 0; row < HexInspector::kRows; ++row)
-        m_listTypes.InsertItem(row, HexInspector::RowNames()[size_t(row)]);
+    {
+        const CString name = HexInspector::RowNames()[size_t(row)];
+        m_listTypes.InsertItem(row, name.IsEmpty() ? name : DialogText::Load(name));
+    }
     if (auto* tree = qobject_cast<QTreeWidget*>(m_listTypes.GetWidget()))
     {
         // The inspector never shows a selected row: a click there only sends the keys to the grid.
         tree->setSelectionMode(QAbstractItemView::NoSelection);
         tree->setFocusPolicy(Qt::NoFocus);
+        FitTypeInspector(*tree);
     }
 
     if (!m_wndHex.Create(this, 1000))
@@ -171,10 +279,46 @@ BOOL MCDlgHexEditor::OnInitDialog()
         m_strSize = size;
         m_wndHex.Invalidate();
     }
+    else
+        m_strSize = DialogText::Load(u"Size : 0");
     m_btnExport.EnableWindow(m_pBuffer && m_nBufferSize != 0);
     UpdateData(FALSE);
     UpdateTypeInspector();
+    // Opened over a shown image, the editor starts on its file.
+    if (m_nMode == EditMode && !m_pBuffer && !m_strFilePath.IsEmpty())
+    {
+        const CString path = m_strFilePath;
+        m_strFilePath.Empty();
+        LoadFile(path);
+    }
     return TRUE;
+}
+
+void MCDlgHexEditor::FitTypeInspector(QTreeWidget& tree)
+{
+    // Each column as wide as its widest text (the names in the interface language, the longest values a
+    // row can show), the list widened to the right when they need more than it has: nothing is cut.
+    const QFontMetrics metrics(tree.font());
+    const int margin = 2 * metrics.horizontalAdvance(QLatin1Char('M'));
+    int names = metrics.horizontalAdvance(ToQString(DialogText::Load(u"Type")));
+    for (int row = 0; row < tree.topLevelItemCount(); ++row)
+        names = std::max(names, metrics.horizontalAdvance(tree.topLevelItem(row)->text(0)));
+    int values = metrics.horizontalAdvance(ToQString(DialogText::Load(u"Value")));
+    for (const char* widest : {"-2.225074e-308", "-2147483648", "4294967295"})
+        values = std::max(values, metrics.horizontalAdvance(QString::fromLatin1(widest)));
+    names += margin;
+    values += margin;
+    tree.header()->setStretchLastSection(false);
+    tree.header()->resizeSection(0, names);
+    tree.header()->resizeSection(1, values);
+    const int frame = tree.width() - tree.viewport()->width();
+    const int needed = names + values + frame;
+    if (needed <= tree.width()) return;
+    CRect list = ItemRect(*this, 3043);
+    const int extra = needed - list.Width();
+    list.right += extra;
+    m_listTypes.MoveWindow(list);
+    if (QWidget* window = GetWidget()) window->resize(window->width() + extra, window->height());
 }
 
 void MCDlgHexEditor::UpdateTypeInspector()
@@ -411,16 +555,54 @@ BOOL MCDlgHexEditor::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void MCDlgHexEditor::OnOK()
 {
-    if (m_nMode == EditMode && !m_strFilePath.IsEmpty())
-    {
-        const std::string name = m_strFilePath.ToUtf8();
-        // A file the user may not write stays as it is, even where renaming a new one over it would work.
-        if (IsWriteProtectedFile(name.c_str()) ||
-            !WriteBinaryFile(CStringA(name.c_str()), m_pBuffer, static_cast<unsigned long>(m_nBufferSize)))
-        {
-            ShowError(this, u"The file could not be saved");
-            return;
-        }
-    }
+    if (m_nMode == EditMode && !m_strFilePath.IsEmpty() && !SaveFile()) return;
     MCDialogEx::OnOK();
+}
+
+bool MCDlgHexEditor::SaveFile()
+{
+    const std::string name = m_strFilePath.ToUtf8();
+    const auto failed = [&](int reason, const std::string& kept)
+    {
+        // Where, and the system's reason: a read-only file system, no space left, no right to write.
+        CString text = DialogText::Load(u"The file could not be saved");
+        text += u"\n" + m_strFilePath;
+        if (reason != 0) text += u"\n" + CString::FromUtf8(std::strerror(reason));
+        if (!kept.empty())
+        {
+            CString where = DialogText::Load(u"Its old bytes are in %1.");
+            where.Replace(u"%1", CString::FromUtf8(kept.c_str()));
+            text += u"\n" + where;
+        }
+        CWinServices::MessageBoxes().Show(this, text, g_strAppTitle, MB_OK | MB_ICONERROR);
+        return false;
+    };
+    // A file the user may not write stays as it is, even where renaming a new one over it would work.
+    errno = 0;
+    if (IsWriteProtectedFile(name.c_str())) return failed(errno ? errno : EACCES, {});
+
+    // Bytes that were a DICOM file and are one no longer are saved only when the user says so.
+    const CString why =
+        WhyNoLongerDicom(m_wndHex.m_pReloadCopy, m_wndHex.m_nReloadSize, m_pBuffer, m_nBufferSize);
+    if (!why.IsEmpty())
+    {
+        CString text =
+            DialogText::Load(u"The edited bytes are no longer a DICOM file: %1.\nSave them anyway?");
+        text.Replace(u"%1", why);
+        if (CWinServices::MessageBoxes().Show(this, text, g_strAppTitle, MB_YESNO | MB_ICONWARNING) != IDYES)
+            return false;
+    }
+
+    struct stat st
+    {
+    };
+    std::string backup;
+    errno = 0;
+    if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+    {
+        if (!WriteInPlace(name, m_pBuffer, m_nBufferSize, backup)) return failed(errno, backup);
+    }
+    else if (!WriteBinaryFile(CStringA(name.c_str()), m_pBuffer, static_cast<unsigned long>(m_nBufferSize)))
+        return failed(errno, {});
+    return true;
 }

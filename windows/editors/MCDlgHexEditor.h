@@ -12,6 +12,7 @@
 #include <vector>
 
 class CDicomTag;
+class QTreeWidget;
 
 class MCDlgHexEditor : public MCDialogEx
 {
@@ -42,17 +43,20 @@ class MCDlgHexEditor : public MCDialogEx
     void OnUndo();
     bool CanUndo() const { return !m_vUndo.empty(); }
 
-    // Edit mode works on a file: "Browse..." or the list of files opened before (kept in the profile)
-    // reads one, "Save" writes the bytes back over it (a new file renamed over the old one) and closes.
-    // Without a file, "Save" hands the bytes to the caller as the viewer does. False when the file
-    // cannot be read; the bytes shown stay.
+    // Edit mode works on a file: the one named in m_strFilePath before the dialog opens, or one read by
+    // "Browse..." or from the list of files opened before (kept in the profile). "Save" writes the bytes
+    // back over it and closes: a new file renamed over the old one, or the file itself written after a
+    // copy of it when it has other hard links; it asks first when the bytes were a DICOM file and are no
+    // longer one, and a failed save names the file and the system's reason. Without a file, "Save" hands
+    // the bytes to the caller as the viewer does. LoadFile is false when the file cannot be read; the
+    // bytes shown stay.
     BOOL LoadFile(const CString& path);
     void OnBrowse();
     // Takes a file's bytes in place of those shown, as one step Ctrl+Z takes back; the file edited stays.
     void OnLoadFromFile();
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    // The file whose bytes are shown; empty when none was read.
+    // The file whose bytes are shown; empty when none was read. Set before DoModal, the file to open.
     CString m_strFilePath;
     CComboBox m_comboFiles;
 
@@ -76,6 +80,9 @@ class MCDlgHexEditor : public MCDialogEx
     // Makes the block the one shown (the dialog owns it); the caret and selection start again.
     void ReplaceBuffer(unsigned char* pBuffer, uint64_t nSize);
     void ShowSize();
+    // False when the file was not written (the user said no, or the write failed and said why).
+    bool SaveFile();
+    void FitTypeInspector(QTreeWidget& tree);
     void FillRecentFiles();
 
     std::vector<std::vector<unsigned char>> m_vUndo;

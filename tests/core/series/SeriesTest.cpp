@@ -265,8 +265,9 @@ TEST(Series, AddedFilesFinishSortedWithCommonWindowLimits)
     EXPECT_EQ(empty.FinishAddFiles(), 0u);
 }
 
-// Files added one by one have no header of record until an edit: each kind of edit takes it before it
-// changes anything, so the record holds the values as read and the frames point at it.
+// Files added one by one, and a file opened alone, have no header of record until an edit: each kind of
+// edit takes it before it changes anything, so the record holds the values as read and the frames point
+// at it.
 TEST(Series, AddedFilesGetTheirHeaderOfRecordBeforeTheFirstEdit)
 {
     struct Case
@@ -293,34 +294,46 @@ TEST(Series, AddedFilesGetTheirHeaderOfRecordBeforeTheFirstEdit)
          0x0008, 0x1010},
     };
     for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        CDicomSeries series;
-        for (const char* name : {"ct/f00.dcm", "ct/f01.dcm", "ct/f02.dcm"})
-            ASSERT_TRUE(series.AddDicomFile(ReadDicomFile(File(name)), true));
-        series.FinishAddFiles();
-        std::vector<std::string> before;
-        for (unsigned long p = 0; p < series.GetFileListCount(); ++p)
+        for (const bool alone : {false, true})
         {
-            EXPECT_EQ(series.GetHeaderAt(p), nullptr);
-            const CDicomTag* tag = series.GetFileAt(p)->GetTag(c.group, c.element);
-            before.push_back(tag ? std::string(tag->GetAsciiString().GetString()) : "-");
-        }
-        c.edit(series);
-        bool changed = false;
-        for (unsigned long p = 0; p < series.GetFileListCount(); ++p)
-        {
-            CDicomHeader* record = series.GetHeaderAt(p);
-            ASSERT_NE(record, nullptr);
-            const CDicomTag* kept = record->GetTag(c.group, c.element);
-            EXPECT_EQ(kept ? std::string(kept->GetAsciiString().GetString()) : "-", before[p]) << p;
-            const CDicomTag* now = series.GetFileAt(p)->GetTag(c.group, c.element);
-            changed = changed || (now ? std::string(now->GetAsciiString().GetString()) : "-") != before[p];
-        }
-        EXPECT_TRUE(changed);
-        for (unsigned long n = 0; n < series.GetFrameCount(); ++n)
-            EXPECT_EQ(series.GetFrame(n)->GetOriginalDicomHeader(),
-                      series.GetHeaderAt((unsigned long)series.GetFrame(n)->GetDicomFileNumber()));
+            SCOPED_TRACE(std::string(c.name) + (alone ? ", one file opened" : ", files added"));
+            // That edit names the second file.
+            if (alone && std::string(c.name) == "file UIDs") continue;
+            CDicomSeries series;
+            if (alone)
+            {
+                CStringA path(File("ct/f00.dcm").c_str());
+                ASSERT_TRUE(series.OpenFile(path));
+            }
+            else
+            {
+                for (const char* name : {"ct/f00.dcm", "ct/f01.dcm", "ct/f02.dcm"})
+                    ASSERT_TRUE(series.AddDicomFile(ReadDicomFile(File(name)), true));
+                series.FinishAddFiles();
+            }
+            std::vector<std::string> before;
+            for (unsigned long p = 0; p < series.GetFileListCount(); ++p)
+            {
+                EXPECT_EQ(series.GetHeaderAt(p), nullptr);
+                const CDicomTag* tag = series.GetFileAt(p)->GetTag(c.group, c.element);
+                before.push_back(tag ? std::string(tag->GetAsciiString().GetString()) : "-");
+            }
+            c.edit(series);
+            bool changed = false;
+            for (unsigned long p = 0; p < series.GetFileListCount(); ++p)
+            {
+                CDicomHeader* record = series.GetHeaderAt(p);
+                ASSERT_NE(record, nullptr);
+                const CDicomTag* kept = record->GetTag(c.group, c.element);
+                EXPECT_EQ(kept ? std::string(kept->GetAsciiString().GetString()) : "-", before[p]) << p;
+                const CDicomTag* now = series.GetFileAt(p)->GetTag(c.group, c.element);
+                changed =
+                    changed || (now ? std::string(now->GetAsciiString().GetString()) : "-") != before[p];
+            }
+            EXPECT_TRUE(changed);
+            for (unsigned long n = 0; n < series.GetFrameCount(); ++n)
+                EXPECT_EQ(series.GetFrame(n)->GetOriginalDicomHeader(),
+                          series.GetHeaderAt((unsigned long)series.GetFrame(n)->GetDicomFileNumber()));
     }
 }
 

@@ -61,7 +61,10 @@ TEST(CopyToFolder, CopiesAskBeforeReplacingAndTheFolderGetsItsDicomdir)
     driver.folderAnswers.push_back(FromQString(out.path()));
     EXPECT_TRUE(frame.RunCommand(ID_COPY_SERIES_TO_FOLDER));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"CT0001.dcm", "DICOMDIR"}));
-    EXPECT_TRUE(driver.messages.empty());
+    // The end says how many files were copied and where.
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(ToQString(driver.messages[0].text), "1 file(s) were copied to the folder:\n" + out.path() + "/");
+    EXPECT_EQ(driver.messages[0].type & MB_ICONINFORMATION, UINT(MB_ICONINFORMATION));
     const QString records = DicomdirRecords(out.filePath("DICOMDIR"));
     EXPECT_TRUE(records.contains("[PATIENT]")) << records.toStdString();
     EXPECT_TRUE(records.contains("[P7]"));
@@ -87,12 +90,14 @@ TEST(CopyToFolder, CopiesAskBeforeReplacingAndTheFolderGetsItsDicomdir)
     QFile kept(out.filePath("CT0001.dcm"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "kept");
-    EXPECT_TRUE(driver.messages.empty());
+    // Nothing copied: nothing to tell.
+    EXPECT_EQ(driver.messages.size(), 1u);
 
-    // A folder that is gone: the failed copy is reported.
+    // A folder that is gone: the failed copy is reported, and nothing passes for copied.
     driver.folderAnswers.push_back(FromQString(out.filePath("gone")));
     EXPECT_TRUE(frame.RunCommand(ID_COPY_SERIES_TO_FOLDER));
-    ASSERT_EQ(driver.messages.size(), 1u);
-    EXPECT_TRUE(driver.messages[0].text.ToUtf8().starts_with("The file could not be created\n"));
-    EXPECT_NE(driver.messages[0].text.ToUtf8().find("gone/CT0001.dcm"), std::string::npos);
+    ASSERT_EQ(driver.messages.size(), 2u);
+    EXPECT_TRUE(driver.messages[1].text.ToUtf8().starts_with("The file could not be created\n"));
+    EXPECT_NE(driver.messages[1].text.ToUtf8().find("gone/CT0001.dcm"), std::string::npos);
+    EXPECT_EQ(driver.messages[1].text.ToUtf8().find("copied"), std::string::npos);
 }

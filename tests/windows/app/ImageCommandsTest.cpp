@@ -18,6 +18,7 @@
 #include "GfxBitmap.h"
 #include "GuiTestSupport.h"
 #include "CImageProc.h"
+#include "ITextMeasurer.h"
 #include "MCImage.h"
 #include "MCPaletteMenuItem.h"
 #include "QtConvert.h"
@@ -35,6 +36,7 @@
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 namespace
@@ -114,6 +116,41 @@ TEST_F(TarnwickToolBar, TooltipIsTheTranslatedTipWithShortcutAndDescription)
     EXPECT_EQ(tips.OnToolHitTest(ButtonCentre(bar, 32802), &ti), -1);
     MCMFCToolBar::m_bShowTooltips = true;
     EXPECT_EQ(tips.OnToolHitTest(CPoint(-5, -5), &ti), -1);
+    app.ExitInstance();
+}
+
+// The Apply Palette menu as it opens: every name whole in its column ("Blackbody", "Fiveramp", "GE Color"
+// outgrow three text heights), the strips side by side in one column, each whole inside its entry.
+TEST_F(TarnwickPalettes, MenuShowsEveryPaletteNameWhole)
+{
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({AppFile("ct3.dcm")}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    QMainWindow* w = pFrame->GetMainWindow();
+    w->show();
+    QMenu* pPalettes = FindPopup(w->menuBar(), QStringLiteral("&Apply Palette"));
+    ASSERT_NE(pPalettes, nullptr);
+    pPalettes->popup(w->mapToGlobal(QPoint(40, 40)));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pPalettes->isVisible());
+    int nColumn = -1, nWide = 0;
+    for (QAction* a : pPalettes->actions())
+    {
+        MCPaletteMenuItem* p = MCPaletteMenuItem::FromMenuAction(a);
+        if (!p) continue;
+        const int nName = GetTextMeasurer()->MeasureText(p->m_strText.str(), MCPaletteMenuItem::GetMenuFont()).cx;
+        EXPECT_LE(nName, p->GetTextColumnWidth()) << p->m_strText.ToUtf8();
+        if (nName > 3 * MCPaletteMenuItem::GetTextHeight()) ++nWide;
+        if (nColumn < 0) nColumn = p->GetTextColumnWidth();
+        EXPECT_EQ(p->GetTextColumnWidth(), nColumn) << p->m_strText.ToUtf8();
+        // The strip ends inside the entry, which the menu shows whole.
+        QWidget* pEntry = qobject_cast<QWidgetAction*>(a)->defaultWidget();
+        ASSERT_NE(pEntry, nullptr);
+        EXPECT_LE(6 + p->GetTextColumnWidth() + 5 + 256, pEntry->width() - 1) << p->m_strText.ToUtf8();
+        EXPECT_LE(pEntry->geometry().right(), pPalettes->width()) << p->m_strText.ToUtf8();
+    }
+    EXPECT_GE(nWide, 3);
+    pPalettes->hide();
     app.ExitInstance();
 }
 

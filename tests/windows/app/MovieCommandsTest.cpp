@@ -1,5 +1,5 @@
 // "View With &External Movie Player..." driven from its command id: the movie as ffprobe and ffmpeg read
-// it, the MPEG stream beside pydicom's fragments, the place the user chose, the remembered movie, the
+// it, the MPEG stream beside pydicom's fragments, the place the user chose, asked again each time, the
 // player's failures and what can be done while the movie is written.
 #include "CDicomDoc.h"
 #include "CDicomSeries.h"
@@ -11,6 +11,7 @@
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
 #include "MCDlgSelectVideoAnnotations.h"
+#include "MenuChoice.h"
 #include "QtConvert.h"
 #include "ShellOpen.h"
 
@@ -69,6 +70,11 @@ uint32_t AsfDeclaredBitRate(const QByteArray& file)
     return rate;
 }
 
+QString WrittenMessage(const QString& path)
+{
+    return "The movie was written to:\n" + path + "\n\nIt is being opened in the movie player.";
+}
+
 // Answers "Video Options": the layers and the bit-rate index given, then OK.
 void AnswerVideoOptions(CWinTestDriver& driver, int bitRate, int layers = 0)
 {
@@ -90,7 +96,6 @@ struct MovieScope
     {
         std::fill(std::begin(g_bDrawVideoLayers), std::end(g_bDrawVideoLayers), 1);
         CMovieCommands::s_fnProgressShown = nullptr;
-        CMovieCommands::ForgetMovies();
     }
 };
 
@@ -152,19 +157,21 @@ TEST_F(MovieCommands, WritesTheSeriesAsAWmv2MovieAndOpensIt)
     };
     ASSERT_TRUE(Frame().IsCommandEnabled(ID_EXTERNAL_MOVIE_PLAYER));
     const QString chosen = Choose("grey movie.wmv");
-    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    EXPECT_TRUE(testsupport::ChooseFromMenu(Frame(), ID_EXTERNAL_MOVIE_PLAYER));
     ASSERT_EQ(driver.fileRequests.size(), 1u);
     EXPECT_FALSE(driver.fileRequests[0].open);
     EXPECT_TRUE(ToQString(driver.fileRequests[0].proposed).endsWith(".wmv"))
         << driver.fileRequests[0].proposed.ToUtf8();
     EXPECT_TRUE(bProgressSeen);
     EXPECT_TRUE(Frame().GetWidget()->updatesEnabled());
-    EXPECT_TRUE(driver.messages.empty()) << (driver.messages.empty() ? "" : driver.messages[0].text.ToUtf8());
     EXPECT_EQ(driver.unansweredModals, 0);
 
     ASSERT_EQ(opener.opened.size(), 1u);
     const QString movie = opener.opened[0];
     EXPECT_EQ(movie, chosen);
+    // The user is told where the movie is and that it is being opened.
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(ToQString(driver.messages[0].text), WrittenMessage(chosen));
     EXPECT_EQ(Entries(), QStringList{"grey movie.wmv"}); // no partial file left beside it
     struct stat st
     {
@@ -200,55 +207,38 @@ TEST_F(MovieCommands, WritesTheSeriesAsAWmv2MovieAndOpensIt)
     }
 }
 
-// The movie of a series is opened again while it is still the file written; once it is not, the next
-// run asks again and writes a new one. The movies stay where the user put them.
-TEST_F(MovieCommands, ReusesTheRememberedMovieOnlyWhileItIsStillOurs)
+// Each request asks again for the layers, the bit rate and the place, and writes a new movie there, even
+// while the first is still where it was written; each time the user is told where it is.
+TEST_F(MovieCommands, EveryRequestAsksAgainAndSaysWhereTheMovieIs)
 {
     Open("grey");
     AnswerVideoOptions(driver, 0, 1);
-    Choose("first.wmv");
-    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    const QString first = Choose("first.wmv");
+    EXPECT_TRUE(testsupport::ChooseFromMenu(Frame(), ID_EXTERNAL_MOVIE_PLAYER));
     ASSERT_EQ(opener.opened.size(), 1u);
-    const QString first = opener.opened[0];
-    // No question the second time: the same file.
-    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
-    ASSERT_EQ(opener.opened.size(), 2u);
-    EXPECT_EQ(opener.opened[1], first);
-    EXPECT_EQ(driver.unansweredModals, 0);
+    EXPECT_EQ(opener.opened[0], first);
     // The layers accepted are offered next time.
     EXPECT_EQ(g_bDrawVideoLayers[0], 1);
 
-    // Another file put in its place is not ours: asked again, written anew.
-    const QByteArray path = QFile::encodeName(first);
-    ASSERT_EQ(::unlink(path.constData()), 0);
-    ASSERT_EQ(::symlink("/etc/passwd", path.constData()), 0);
-    AnswerVideoOptions(driver, 0);
+    AnswerVideoOptions(driver, 0, 0);
     const QString second = Choose("second.wmv");
-    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    EXPECT_TRUE(testsupport::ChooseFromMenu(Frame(), ID_EXTERNAL_MOVIE_PLAYER));
     EXPECT_EQ(driver.unansweredModals, 0);
-    ASSERT_EQ(opener.opened.size(), 3u);
-    EXPECT_EQ(opener.opened[2], second);
-    EXPECT_TRUE(QFileInfo(opener.opened[2]).isFile());
-    ::unlink(path.constData());
-
-    // A movie rewritten in place is not the one written either.
-    {
-        QFile again(second);
-        ASSERT_TRUE(again.open(QIODevice::Append));
-        again.write("x");
-    }
-    AnswerVideoOptions(driver, 0);
-    Choose("third.wmv");
-    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
-    ASSERT_EQ(opener.opened.size(), 4u);
-    EXPECT_TRUE(opener.opened[3].endsWith("third.wmv"));
+    EXPECT_EQ(driver.fileRequests.size(), 2u);
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_EQ(opener.opened[1], second);
+    EXPECT_TRUE(QFileInfo(first).isFile());
+    EXPECT_TRUE(QFileInfo(second).isFile());
+    ASSERT_EQ(driver.messages.size(), 2u);
+    EXPECT_EQ(ToQString(driver.messages[0].text), WrittenMessage(first));
+    EXPECT_EQ(ToQString(driver.messages[1].text), WrittenMessage(second));
 
     // Cancel at the save question writes and opens nothing.
     AnswerVideoOptions(driver, 0);
-    CMovieCommands::ForgetMovies();
-    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
-    EXPECT_EQ(opener.opened.size(), 4u);
+    EXPECT_TRUE(testsupport::ChooseFromMenu(Frame(), ID_EXTERNAL_MOVIE_PLAYER));
+    EXPECT_EQ(opener.opened.size(), 2u);
     EXPECT_EQ(Entries().size(), 2);
+    EXPECT_EQ(driver.messages.size(), 2u);
 }
 
 // A series of one frame gives no movie: the command is off, and run anyway it writes and opens nothing.
@@ -271,9 +261,10 @@ TEST_F(MovieCommands, AnMpegDataSetGivesItsWholeStream)
     Choose("stream"); // the extension is added
     EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
     EXPECT_EQ(driver.unansweredModals, 0);
-    EXPECT_TRUE(driver.messages.empty());
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], out.filePath("stream.mpg"));
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(ToQString(driver.messages[0].text), WrittenMessage(out.filePath("stream.mpg")));
     QFile written(opener.opened[0]), joined(MovieFiles() + "/mpeg.joined");
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     ASSERT_TRUE(joined.open(QIODevice::ReadOnly));
@@ -305,7 +296,6 @@ TEST_F(MovieCommands, ASetUpFailureIsReportedAndLeavesNothing)
     QFile after(chosen);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), QByteArray("kept"));
-    EXPECT_TRUE(CMovieCommands::GetRememberedMovie(*app.GetDocument()->GetActiveSeries()).IsEmpty());
 }
 
 // A player that cannot be started is reported with the place of the movie and the shell's reason; the
@@ -321,7 +311,6 @@ TEST_F(MovieCommands, APlayerFailureSaysWhereTheMovieIs)
               "The file is saved in the folder:\n" + chosen +
                   "\n\nThere is no application associated with the given \r\nfile name extension.");
     EXPECT_TRUE(QFileInfo(chosen).isFile());
-    EXPECT_EQ(CMovieCommands::GetRememberedMovie(*app.GetDocument()->GetActiveSeries()), FromQString(chosen));
     EXPECT_TRUE(CMovieCommands::OpenFailureReason(7).IsEmpty());
     EXPECT_EQ(ToQString(CMovieCommands::OpenFailureReason(2)), "The specified file was not found.");
 }

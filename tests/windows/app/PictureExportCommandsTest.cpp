@@ -11,6 +11,7 @@
 #include "GuiTestSupport.h"
 #include "MCDlgQuestion.h"
 #include "MCDlgSelectAnnotations.h"
+#include "MenuChoice.h"
 #include "QtConvert.h"
 
 #include <QAbstractButton>
@@ -116,7 +117,7 @@ TEST_F(PictureExports, FrameExportsNameEachFrameAfterItsFileInEveryFormat)
     } cases[] = {{ID_FRAMES_TO_JPEG, "jpg", "JPEG"},
                  {ID_FRAMES_TO_TIFF, "tif", "TIFF"},
                  {ID_FRAMES_TO_PNG, "png", "PNG"},
-                 {ID_FRAMES_TO_BITMAP_2, "bmp", "BMP3"}};
+                 {ID_FRAMES_TO_BITMAP, "bmp", "BMP3"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.ext);
@@ -125,7 +126,7 @@ TEST_F(PictureExports, FrameExportsNameEachFrameAfterItsFileInEveryFormat)
         AnswerLayers(driver);
         driver.folderAnswers.push_back(FromQString(dir.path()));
         ASSERT_TRUE(Frame().IsCommandEnabled(c.id));
-        EXPECT_TRUE(Frame().RunCommand(c.id));
+        EXPECT_TRUE(testsupport::ChooseFromMenu(Frame(), c.id));
         const QString e = QString::fromLatin1(c.ext);
         EXPECT_EQ(dir.entryList(QDir::Files),
                   QStringList({"MF_0001." + e, "MF_0002." + e, "MF_0003." + e, "SF." + e}));
@@ -143,7 +144,14 @@ TEST_F(PictureExports, FrameExportsNameEachFrameAfterItsFileInEveryFormat)
             }
         }
     }
-    EXPECT_TRUE(driver.messages.empty());
+    // Each export ends saying how many pictures it wrote and where.
+    ASSERT_EQ(driver.messages.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(ToQString(driver.messages[i].text),
+                  "4 picture(s) were written to the folder:\n" + out.filePath(cases[i].ext) + "/");
+        EXPECT_EQ(driver.messages[i].type & MB_ICONINFORMATION, UINT(MB_ICONINFORMATION));
+    }
     EXPECT_EQ(driver.unansweredModals, 0);
 
     // Every id of the picture commands is enabled with a frame to show, and none without a series.
@@ -216,13 +224,15 @@ TEST_F(PictureExports, OverwriteQuestionYesToAllReplacesWithoutAskingAgainAndFai
     // A folder that is gone: every picture is reported, none passes for written.
     AnswerLayers(driver);
     driver.folderAnswers.push_back(FromQString(out.filePath("gone")));
+    const size_t nBefore = driver.messages.size();
     EXPECT_TRUE(Frame().RunCommand(ID_FRAMES_TO_TIFF));
-    ASSERT_EQ(driver.messages.size(), 1u);
-    const std::string text = driver.messages[0].text.ToUtf8();
+    ASSERT_EQ(driver.messages.size(), nBefore + 1);
+    const std::string text = driver.messages.back().text.ToUtf8();
     EXPECT_TRUE(text.starts_with("The file could not be created\n")) << text;
     EXPECT_NE(text.find("gone/MF_0003.tif"), std::string::npos);
     EXPECT_NE(text.find("gone/SF.tif"), std::string::npos);
-    EXPECT_EQ(driver.messages[0].type & MB_ICONERROR, UINT(MB_ICONERROR));
+    EXPECT_EQ(text.find("written"), std::string::npos) << text;
+    EXPECT_EQ(driver.messages.back().type & MB_ICONERROR, UINT(MB_ICONERROR));
 }
 
 TEST_F(PictureExports, HtmlOfTheFileAndOfTheSeriesReadByHtmlParser)
