@@ -67,10 +67,13 @@ inline void PrintBenchRatio(const std::map<std::string, double>& seconds, const 
                             const std::string& peer, const char* ourLabel = nullptr, const char* peerLabel = nullptr)
 {
     const std::string oursText = ourLabel ? ourLabel : ours, peerText = peerLabel ? peerLabel : peer;
-    for (const char* cores : {"", " (one core)"})
+    const bool twins = seconds.count(ours + " (one core)") && seconds.count(peer + " (one core)");
+    for (const std::string key : {"", " (one core)"})
     {
-        const auto a = seconds.find(ours + cores), b = seconds.find(peer + cores);
+        const auto a = seconds.find(ours + key), b = seconds.find(peer + key);
         if (a == seconds.end() || b == seconds.end()) continue;
+        // Beside a one-core line the other one says that neither side was limited.
+        const char* cores = !key.empty() ? key.c_str() : twins ? " (unlimited)" : "";
         std::printf("%s%s %.0f ms, %s%s %.0f ms (last runs), ratio %.2f\n", oursText.c_str(), cores,
                     a->second * 1000, peerText.c_str(), cores, b->second * 1000, a->second / b->second);
     }

@@ -191,12 +191,16 @@ BENCHMARK_ONE_CORE(BM_MontageTheSameFramesIntoPdf)
 int main(int argc, char** argv)
 {
     RunPellucorBenchmarks(argc, argv, [] { Ct(); });
-    for (const std::string cores : {"", " (one core)"})
-        if (g_seconds.count("print" + cores) && g_seconds.count("montage" + cores))
+    const bool twins = g_seconds.count("print (one core)") && g_seconds.count("montage (one core)");
+    for (const std::string key : {"", " (one core)"})
+        if (g_seconds.count("print" + key) && g_seconds.count("montage" + key))
+        {
+            // Beside a one-core line the other one says that neither side was limited.
+            const char* cores = !key.empty() ? key.c_str() : twins ? " (unlimited)" : "";
             std::printf(
                 "paper print%s %.2f s (peak %.0f MiB), montage%s %.2f s (peak %.0f MiB), time ratio %.2f\n",
-                cores.c_str(), g_seconds["print" + cores], g_peakMiB["print" + cores], cores.c_str(),
-                g_seconds["montage" + cores], g_peakMiB["montage" + cores],
-                g_seconds["print" + cores] / g_seconds["montage" + cores]);
+                cores, g_seconds["print" + key], g_peakMiB["print" + key], cores, g_seconds["montage" + key],
+                g_peakMiB["montage" + key], g_seconds["print" + key] / g_seconds["montage" + key]);
+        }
     return 0;
 }

@@ -212,8 +212,8 @@ struct PdfAnswer : IFileDialogs
 
 // The child run of the print row: the disc opened and its first frame painted as above, then Ctrl+P's
 // command on the series shown, into a PDF file (no printer here; the one notice of that taken as read).
-// Writes "frames resident-before peak-while-printing resident-after pdf-bytes pages" to `out`; the peak counts
-// from just before the print.
+// Writes "frames resident-before peak-while-printing resident-after pdf-bytes pages" to `out`; the peak
+// counts from just before the print.
 int RunPrintPeakChild(int argc, char** argv, const char* disc, const char* out)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -257,7 +257,8 @@ PrintPeaks RunPrintChildOn(const std::string& path, std::string program = {})
     fs::remove(out);
     PrintPeaks peaks;
     if (RunQuiet({program, "--print-peak-child", path, out}) == 0)
-        std::ifstream(out) >> peaks.frames >> peaks.before >> peaks.peak >> peaks.after >> peaks.pdfBytes >> peaks.pages;
+        std::ifstream(out) >> peaks.frames >> peaks.before >> peaks.peak >> peaks.after >> peaks.pdfBytes >>
+            peaks.pages;
     return peaks;
 }
 
@@ -531,19 +532,21 @@ void PrintPeaks()
     const double pixels = MemoryDiscPixelMiB();
     if (g_peakMiB.count("tarnwick print peak"))
     {
-        std::printf("\nCtrl+P of the %d-image series into a PDF file (%.0f pages, %.0f MiB): ours %.0f MiB before, "
-                    "%.0f MiB at peak, %.0f MiB after",
-                    kMemoryBenchImages, g_peakMiB["tarnwick print pages"], g_peakMiB["tarnwick print pdf"],
-                    g_peakMiB["tarnwick print before"],
-                    g_peakMiB["tarnwick print peak"], g_peakMiB["tarnwick print after"]);
+        std::printf(
+            "\nCtrl+P of the %d-image series into a PDF file (%.0f pages, %.0f MiB): ours %.0f MiB before, "
+            "%.0f MiB at peak, %.0f MiB after",
+            kMemoryBenchImages, g_peakMiB["tarnwick print pages"], g_peakMiB["tarnwick print pdf"],
+            g_peakMiB["tarnwick print before"], g_peakMiB["tarnwick print peak"],
+            g_peakMiB["tarnwick print after"]);
         if (g_peakMiB.count("pellucor print peak"))
-            std::printf("; pellucor (%.0f pages, %.0f MiB) %.0f MiB before, %.0f MiB at peak, %.0f MiB after: "
-                        "ratio peak to peak %.2f, after to after %.2f",
-                        g_peakMiB["pellucor print pages"], g_peakMiB["pellucor print pdf"],
-                        g_peakMiB["pellucor print before"],
-                        g_peakMiB["pellucor print peak"], g_peakMiB["pellucor print after"],
-                        g_peakMiB["tarnwick print peak"] / g_peakMiB["pellucor print peak"],
-                        g_peakMiB["tarnwick print after"] / g_peakMiB["pellucor print after"]);
+            std::printf(
+                "; pellucor (%.0f pages, %.0f MiB) %.0f MiB before, %.0f MiB at peak, %.0f MiB after: "
+                "ratio peak to peak %.2f, after to after %.2f",
+                g_peakMiB["pellucor print pages"], g_peakMiB["pellucor print pdf"],
+                g_peakMiB["pellucor print before"], g_peakMiB["pellucor print peak"],
+                g_peakMiB["pellucor print after"],
+                g_peakMiB["tarnwick print peak"] / g_peakMiB["pellucor print peak"],
+                g_peakMiB["tarnwick print after"] / g_peakMiB["pellucor print after"]);
         std::printf("\n");
     }
     if (!g_peakMiB.count("tarnwick")) return;

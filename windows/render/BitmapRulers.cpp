@@ -117,7 +117,8 @@ std::vector<CRect> GetRulerLabelRects(ICanvas& canvas, int frame, CDicomHeader* 
         const CSize z = canvas.MeasureText(s, r.font);
         return CRect(x, y, x + z.cx + 1, y + z.cy + 1);
     };
-    return {at(r.length, r.xE + 3, r.yB - r.th + 2), at(r.number, -1, r.yE + 3), at(u"cm", -1, r.yE + r.th2 - 1)};
+    return {at(r.length, r.xE + 3, r.yB - r.th + 2), at(r.number, -1, r.yE + 3),
+            at(u"cm", -1, r.yE + r.th2 - 1)};
 }
 
 void BurnRulers(ICanvas& canvas, int frame, CDicomHeader* header, bool shadow)

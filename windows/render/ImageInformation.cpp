@@ -96,7 +96,8 @@ std::vector<PlacedOverlayText> WithoutOverlaps(std::vector<PlacedOverlayText> te
     {
         const CRect r = box(t);
         const bool covers =
-            std::any_of(kept.begin(), kept.end(), [&](const PlacedOverlayText& k) { return meet(r, box(k)); }) ||
+            std::any_of(kept.begin(), kept.end(),
+                        [&](const PlacedOverlayText& k) { return meet(r, box(k)); }) ||
             std::any_of(avoid.begin(), avoid.end(), [&](const CRect& o) { return meet(r, o); });
         if (!covers) kept.push_back(std::move(t));
     }

@@ -826,11 +826,13 @@ TEST_F(TarnwickDesktop, RightToLeftLanguagesPutThePanesAndTheThumbnailScrollBarO
     ASSERT_NE(pList, nullptr);
     QWidget* pCentre = pMain->centralWidget();
     const QRect screen = pMain->screen()->availableGeometry();
-    ASSERT_TRUE(Settle([&] { return pMain->frameGeometry(); },
-                       [&] { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; }));
+    ASSERT_TRUE(
+        Settle([&] { return pMain->frameGeometry(); },
+               [&] { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; }));
     // Window coordinates of a widget.
     const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(pMain, QPoint(0, 0)), w->size()); };
-    const auto settled = [&] { return Settle([&] { return inWindow(pSeries) | inWindow(pCentre); }, [] { return true; }); };
+    const auto settled = [&]
+    { return Settle([&] { return inWindow(pSeries) | inWindow(pCentre); }, [] { return true; }); };
     const auto expectSide = [&](bool bRight, const char* language)
     {
         ASSERT_TRUE(settled()) << language;
@@ -842,12 +844,14 @@ TEST_F(TarnwickDesktop, RightToLeftLanguagesPutThePanesAndTheThumbnailScrollBarO
             EXPECT_GT(dock.width(), 40) << language;
             if (bRight)
             {
-                EXPECT_GE(dock.left(), centre.right()) << language << " " << pDock->objectName().toStdString();
+                EXPECT_GE(dock.left(), centre.right())
+                    << language << " " << pDock->objectName().toStdString();
                 EXPECT_GE(dock.right(), pMain->width() - 12) << language;
             }
             else
             {
-                EXPECT_LE(dock.right(), centre.left()) << language << " " << pDock->objectName().toStdString();
+                EXPECT_LE(dock.right(), centre.left())
+                    << language << " " << pDock->objectName().toStdString();
                 EXPECT_LE(dock.left(), 12) << language;
             }
         }
@@ -882,8 +886,9 @@ TEST_F(TarnwickDesktop, RightToLeftLanguagesPutThePanesAndTheThumbnailScrollBarO
     pList = pFrame->GetThumbnails()->GetList();
     pCentre = pMain->centralWidget();
     ASSERT_EQ(pMain->layoutDirection(), Qt::RightToLeft);
-    ASSERT_TRUE(Settle([&] { return pMain->frameGeometry(); },
-                       [&] { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; }));
+    ASSERT_TRUE(
+        Settle([&] { return pMain->frameGeometry(); },
+               [&] { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; }));
     expectSide(true, "Hebrew at start");
     ASSERT_TRUE(testsupport::ChooseFromMenu(*pFrame, ID_LANGUAGE_FIRST + int(CLocale::English)));
     expectSide(false, "English again");
@@ -1979,7 +1984,8 @@ class TextRecordingCanvas : public ICanvas
         m_real->DrawText(t, box, f, font, c, bg);
     }
     void DrawLine(GfxPointF a, GfxPointF b, GfxColor c, double w) override { m_real->DrawLine(a, b, c, w); }
-    void DrawTextAt(std::u16string_view t, GfxPointF at, const GfxFont& font, GfxColor c, double angle) override
+    void DrawTextAt(std::u16string_view t, GfxPointF at, const GfxFont& font, GfxColor c,
+                    double angle) override
     {
         const CSize z = m_real->MeasureText(t, font);
         const int x = int(std::lround(at.x)), y = int(std::lround(at.y));
@@ -1991,8 +1997,14 @@ class TextRecordingCanvas : public ICanvas
     {
         m_real->DrawEllipse(c, rx, ry, k, w);
     }
-    void FillEllipse(GfxPointF c, double rx, double ry, GfxColor k) override { m_real->FillEllipse(c, rx, ry, k); }
-    void DrawPolygon(std::span<const GfxPointF> p, GfxColor c, double w) override { m_real->DrawPolygon(p, c, w); }
+    void FillEllipse(GfxPointF c, double rx, double ry, GfxColor k) override
+    {
+        m_real->FillEllipse(c, rx, ry, k);
+    }
+    void DrawPolygon(std::span<const GfxPointF> p, GfxColor c, double w) override
+    {
+        m_real->DrawPolygon(p, c, w);
+    }
     void FillPolygon(std::span<const GfxPointF> p, GfxColor c, GfxFillRule r) override
     {
         m_real->FillPolygon(p, c, r);
@@ -2004,7 +2016,10 @@ class TextRecordingCanvas : public ICanvas
     }
     void SetSmoothing(bool on) override { m_real->SetSmoothing(on); }
     double GetDpiX() const override { return m_real->GetDpiX(); }
-    void DrawBitmap(const GfxBitmap& b, const CRect& d, const CRect& s) override { m_real->DrawBitmap(b, d, s); }
+    void DrawBitmap(const GfxBitmap& b, const CRect& d, const CRect& s) override
+    {
+        m_real->DrawBitmap(b, d, s);
+    }
     CSize MeasureText(std::u16string_view t, const GfxFont& f) override { return m_real->MeasureText(t, f); }
     void PushClip(const CRect& r) override { m_real->PushClip(r); }
     void PopClip() override { m_real->PopClip(); }
@@ -2032,24 +2047,24 @@ TEST_F(TarnwickShell, SixImagesAPageKeepEveryCornerTextClearOfTheOthers)
 {
     QTemporaryDir series;
     int rc = -1;
-    RunProgram(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-c"),
-                QStringLiteral(
-                    "import sys, pydicom, numpy as np\n"
-                    "from pydicom.uid import generate_uid\n"
-                    "src = '/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm'\n"
-                    "for i in range(6):\n"
-                    "    d = pydicom.dcmread(src)\n"
-                    "    a = d.pixel_array\n"
-                    "    d.PixelData = np.kron(a, np.ones((4, 4), dtype=a.dtype)).tobytes()\n"
-                    "    d.Rows = d.Columns = 512\n"
-                    "    d.PixelSpacing = [0.9765625, 0.9765625]\n"
-                    "    d.ReconstructionDiameter = '500'\n"
-                    "    d.InstanceNumber = i + 1\n"
-                    "    d.SOPInstanceUID = d.file_meta.MediaStorageSOPInstanceUID = generate_uid()\n"
-                    "    d.save_as('%s/CT%d.dcm' % (sys.argv[1], i + 1))\n"),
-                series.path()},
-               &rc);
+    RunProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, pydicom, numpy as np\n"
+                        "from pydicom.uid import generate_uid\n"
+                        "src = '/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm'\n"
+                        "for i in range(6):\n"
+                        "    d = pydicom.dcmread(src)\n"
+                        "    a = d.pixel_array\n"
+                        "    d.PixelData = np.kron(a, np.ones((4, 4), dtype=a.dtype)).tobytes()\n"
+                        "    d.Rows = d.Columns = 512\n"
+                        "    d.PixelSpacing = [0.9765625, 0.9765625]\n"
+                        "    d.ReconstructionDiameter = '500'\n"
+                        "    d.InstanceNumber = i + 1\n"
+                        "    d.SOPInstanceUID = d.file_meta.MediaStorageSOPInstanceUID = generate_uid()\n"
+                        "    d.save_as('%s/CT%d.dcm' % (sys.argv[1], i + 1))\n"),
+         series.path()},
+        &rc);
     ASSERT_EQ(rc, 0);
     SetBitmapCanvasFactory(&TextRecordingCanvas::ForBitmap);
     struct Restore
