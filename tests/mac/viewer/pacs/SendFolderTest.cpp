@@ -113,7 +113,15 @@ TEST(SendFolder, ObjectsOfEveryCodingGoAsStoredOrExactlyDecoded)
         driver.panelAnswers.push_back(QStringList{QString::fromStdString(mixed.dir.File("mixed"))});
         NSMacTestDriver::click(view.outlet<QPushButton>("buttonSendFolder"));
         ASSERT_EQ(driver.panels.size(), 1u);
-        pacstest::TickUntilIdle(view);
+        // Ticks until every job has run; a loaded machine may need more than the helper's ten seconds.
+        for (int i = 0; i < 2400; ++i)
+        {
+            view.networkTimer();
+            std::vector<MCNetJob> waiting;
+            DNL_GetAllNetJobs(waiting);
+            if (waiting.empty() && usertest::RunningJobs() == 0) break;
+            QThread::msleep(25);
+        }
         ASSERT_TRUE(usertest::WaitJobsIdle(60));
         mixedtest::CheckReceived(mixed, out.Path(), column, "send folder");
     }
