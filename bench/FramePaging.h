@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
 
 #include <chrono>
 #include <cstring>
@@ -36,4 +39,17 @@ inline void SettleDecodeAhead(CDicomSeries* series)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QCoreApplication::processEvents();
     }
+}
+
+// The pages of a PDF file as pdfinfo counts them; 0 when it cannot tell. The print rows compare two
+// viewers' jobs only when they printed the same number of pages.
+inline int PdfPages(const QString& path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(120000)) return 0;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }

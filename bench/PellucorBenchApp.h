@@ -6,6 +6,7 @@
 #include "DicomImage.h"
 #include "NSApplication.h"
 #include "NSUserOptions.h"
+#include "OneCore.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -60,19 +61,27 @@ inline int RunPellucorBenchmarks(int argc, char** argv, const std::function<void
         services);
 }
 
-// "<ours> N ms, <peer> M ms (last runs), ratio R" when both were measured.
+// "<ours> N ms, <peer> M ms (last runs), ratio R" when both were measured; then the same line of the
+// rows' "(one core)" twins (OneCore.h) when both of those ran too.
 inline void PrintBenchRatio(const std::map<std::string, double>& seconds, const std::string& ours,
                             const std::string& peer, const char* ourLabel = nullptr, const char* peerLabel = nullptr)
 {
-    const auto a = seconds.find(ours), b = seconds.find(peer);
-    if (a == seconds.end() || b == seconds.end()) return;
-    std::printf("%s %.0f ms, %s %.0f ms (last runs), ratio %.2f\n", ourLabel ? ourLabel : ours.c_str(),
-                a->second * 1000, peerLabel ? peerLabel : peer.c_str(), b->second * 1000, a->second / b->second);
+    const std::string oursText = ourLabel ? ourLabel : ours, peerText = peerLabel ? peerLabel : peer;
+    const bool twins = seconds.count(ours + " (one core)") && seconds.count(peer + " (one core)");
+    for (const std::string key : {"", " (one core)"})
+    {
+        const auto a = seconds.find(ours + key), b = seconds.find(peer + key);
+        if (a == seconds.end() || b == seconds.end()) continue;
+        // Beside a one-core line the other one says that neither side was limited.
+        const char* cores = !key.empty() ? key.c_str() : twins ? " (unlimited)" : "";
+        std::printf("%s%s %.0f ms, %s%s %.0f ms (last runs), ratio %.2f\n", oursText.c_str(), cores,
+                    a->second * 1000, peerText.c_str(), cores, b->second * 1000, a->second / b->second);
+    }
 }
 
 // The peer of the movie benchmarks: ffmpeg encoding the PNG pictures `pattern` names (ffmpeg's form,
 // "%04d-name.png") to H.264 in MPEG-4 at `rate` frames per second, once an iteration; the time of the
-// last run, starting ffmpeg included, goes to seconds["ffmpeg"].
+// last run, starting ffmpeg included, goes to seconds["ffmpeg"] (inside a OneCore "ffmpeg (one core)").
 inline void TimeFfmpegFromPngs(benchmark::State& state, const QString& pattern, const char* rate,
                                unsigned long frames, std::map<std::string, double>& seconds)
 {
@@ -84,7 +93,8 @@ inline void TimeFfmpegFromPngs(benchmark::State& state, const QString& pattern, 
                                             (out.path() + "/movie.mp4").toStdString()};
         const auto start = std::chrono::steady_clock::now();
         if (RunQuiet(argv) != 0) return state.SkipWithError("ffmpeg failed");
-        seconds["ffmpeg"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds[CoreKey("ffmpeg")] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(frames));
 }

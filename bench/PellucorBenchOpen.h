@@ -8,6 +8,7 @@
 #include "NSApplication.h"
 #include "NSMacTestDriver.h"
 #include "NSUserDefaults.h"
+#include "OneCore.h"
 #include "TarnwickDisc.h"
 
 #include <benchmark/benchmark.h>
@@ -19,8 +20,8 @@
 
 // A started delegate with no listener (its port stays unbound and the warning is answered) runs
 // `open(app)` once an iteration; each run must bring in every series of the study, whose document is
-// cleared untimed. The last run's seconds go to seconds[key]. Quitting at the end removes what the runs
-// unpacked.
+// cleared untimed. The last run's seconds go to seconds[CoreKey(key)]. Quitting at the end removes what the
+// runs unpacked.
 template <class Open>
 void TimeOpenToLastSeries(benchmark::State& state, std::map<std::string, double>& seconds, const char* key,
                           const char* notWhole, Open open)
@@ -35,7 +36,7 @@ void TimeOpenToLastSeries(benchmark::State& state, std::map<std::string, double>
     {
         const auto start = std::chrono::steady_clock::now();
         open(app);
-        seconds[key] = SecondsSince(start);
+        seconds[CoreKey(key)] = SecondsSince(start);
         state.PauseTiming();
         DICOMDocument& doc = *app.getDocument();
         if (doc.getSeriesCount() != kPellucorBenchSeries ||
@@ -54,7 +55,7 @@ void TimeOpenToLastSeries(benchmark::State& state, std::map<std::string, double>
 }
 
 // dcmdump -q over the study's files once an iteration, starting it included; the last run's seconds go
-// to seconds["dcmdump"].
+// to seconds[CoreKey("dcmdump")].
 inline void TimeDcmdumpOver(benchmark::State& state, std::map<std::string, double>& seconds,
                             const std::vector<std::string>& files)
 {
@@ -66,7 +67,7 @@ inline void TimeDcmdumpOver(benchmark::State& state, std::map<std::string, doubl
             state.SkipWithError("dcmdump failed");
             break;
         }
-        seconds["dcmdump"] = SecondsSince(start);
+        seconds[CoreKey("dcmdump")] = SecondsSince(start);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
 }

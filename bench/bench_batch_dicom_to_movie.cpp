@@ -2,6 +2,12 @@
 // window's whole run (scan, opening the file, every frame's picture, the H.264 movie finished). Beside
 // it, ffmpeg encoding the same frames, given as PNG pictures, to H.264 in MPEG-4 at the same rate (its
 // time includes starting it). Offscreen, with a private home.
+//
+// Both sides encode with libx264 at its defaults (preset medium, CRF 23); ours also reads the file and
+// draws every picture, ffmpeg decodes the PNG pictures of the same frames. Neither side is limited in
+// the first pair of rows: libx264 and ffmpeg's PNG decoder take threads for every core in both, and our
+// pictures are drawn one after another. The "one_core" twins run both sides on one processor
+// (OneCore.h), and the summary gives the ratio of each pair.
 #include "BenchProcess.h"
 #include "DICOMSeries.h"
 #include "FrameExport.h"
@@ -29,7 +35,8 @@ const fs::path kFile = kWork / "cine512.dcm";
 
 void Keep(const char* name, std::chrono::steady_clock::time_point start)
 {
-    g_seconds[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_seconds[CoreKey(name)] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_BatchDicomToMovie(benchmark::State& state)
@@ -62,6 +69,8 @@ void BM_FfmpegEncodesTheSamePngs(benchmark::State& state)
     TimeFfmpegFromPngs(state, pngs.path() + "/%04d-cine512.png", "15", kFrames, g_seconds);
 }
 BENCHMARK(BM_FfmpegEncodesTheSamePngs)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_BatchDicomToMovie)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_FfmpegEncodesTheSamePngs)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

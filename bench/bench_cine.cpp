@@ -2,6 +2,10 @@
 // 16-bit pixels (frames painted per second) beside decoding and filling the bitmaps of the same frames;
 // Play at a Frame Time of 33.3 ms against its 30 frames per second; a level/window drag's release on a
 // 4 x 4 layout until its tiles are painted, beside one bitmap fill per tile.
+//
+// Fast Forward decodes the frames ahead on threads of their own while the bound decodes and fills one
+// frame after another on one: the "one_core" twins of both run on one processor (OneCore.h), where the
+// bound is what a step cannot go below.
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
@@ -18,6 +22,7 @@
 #include "WinInput.h"
 
 #include "BenchProcess.h"
+#include "OneCore.h"
 #include "DocumentSeries.h"
 #include "OffscreenBench.h"
 
@@ -122,6 +127,8 @@ void BM_DecodeAndFillUIImage(benchmark::State& state)
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeAndFillUIImage)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_CineFastForward)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_DecodeAndFillUIImage)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_CinePlay33ms(benchmark::State& state)
 {

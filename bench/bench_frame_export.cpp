@@ -2,6 +2,12 @@
 // every burn-in group chosen and a distance and an arrow on each frame: the writer's time for all
 // frames. Beside it, ImageMagick's mogrify converting the same frames, as PNG pictures, to JPEG files
 // (its time includes starting it). Offscreen, with a private home.
+//
+// Ours does more than mogrify: it draws each picture from the DICOM frame with its burn-in and writes a
+// colour JPEG at quality 100, where mogrify decodes a grey PNG and writes a grey JPEG at its default 92.
+// In the first pair of rows neither is limited (ours draws and writes one frame after another,
+// ImageMagick's OpenMP may take every core within a picture); the "one_core" twins run both on one
+// processor (OneCore.h), and the summary gives the ratio of each pair.
 #include "BenchProcess.h"
 #include "PellucorBenchApp.h"
 #include "PellucorSeries.h"
@@ -62,7 +68,8 @@ std::unique_ptr<DICOMSeries> OpenCine()
 
 void Keep(const char* name, std::chrono::steady_clock::time_point start)
 {
-    g_seconds[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_seconds[CoreKey(name)] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_ExportFramesToJpegWithBurnIn(benchmark::State& state)
@@ -122,6 +129,14 @@ void BM_ImageMagickConvertsTheSameFrames(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 BENCHMARK(BM_ImageMagickConvertsTheSameFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_ExportFramesToJpegWithBurnIn)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_ONE_CORE(BM_ImageMagickConvertsTheSameFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

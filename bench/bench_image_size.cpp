@@ -1,7 +1,10 @@
 // "&Image Size..." on a 512 x 512 x 300 16-bit series down to 256 x 256 with bilinear interpolation: the
 // document's command with its dialog answered, beside scipy.ndimage.zoom (order 1) of the same volume in the
-// same run. The series is read anew, outside the timing, before each resize.
+// same run. The series is read anew, outside the timing, before each resize. The command resizes the
+// files in parallel while scipy runs one thread (and starts Python, imports scipy and reads the samples
+// besides): the "one_core" twins run both on one processor (OneCore.h).
 #include "BenchProcess.h"
+#include "OneCore.h"
 #include "CDialog.h"
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
@@ -122,6 +125,8 @@ void BM_ScipyZoomOrder1(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 BENCHMARK(BM_ScipyZoomOrder1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_ONE_CORE(BM_ImageSizeCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_ONE_CORE(BM_ScipyZoomOrder1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 } // namespace
 
 int main(int argc, char** argv)

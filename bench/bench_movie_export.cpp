@@ -1,7 +1,11 @@
 // The movie of a 300-frame 800 x 600 series: the viewer's "View With External Movie Player..." run from its
 // command id (every layer burnt in, 4000 kb/s, WMV2 in ASF), beside ffmpeg encoding the same frames, given
 // as PNG files, to WMV2 at the same rate in the same run. Each row reports seconds per 100 frames and the
-// peak resident memory of the process that wrote the movie.
+// peak resident memory of the process that wrote the movie. Neither side is limited: ours draws its
+// frames on the pool's threads, ffmpeg decodes the PNG pictures on threads for every core; the time
+// rows carry no ratio. The memory line sets the two whole processes' peaks beside each other (ours holds
+// the open series and the program too); the export's own growth is printed beside them without a ratio,
+// since ffmpeg's peak counts its whole process.
 #include "BenchProcess.h"
 #include "CDicomDoc.h"
 #include "CDicomSeries.h"
@@ -128,10 +132,13 @@ void BM_MovieCommand(benchmark::State& state)
     KeptPath opener;
     CShellOpen::SetOpener(&opener);
     double peak = 0, firstGrowth = -1, growth = 0, seconds = 0;
+    int run = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        CMovieCommands::ForgetMovies();
+        // The command asks where the movie goes each time: a new file each run.
+        driver.fileAnswers.push_back(
+            CString::FromUtf8((kWork / ("movie-" + std::to_string(run++) + ".wmv")).string()));
         driver.AnswerModal([](CDialog& d) { d.SendMessage(WM_COMMAND, IDOK); });
         ResetPeak();
         const double rssAtStart = StatusMiB("VmRSS:");
@@ -147,7 +154,8 @@ void BM_MovieCommand(benchmark::State& state)
         state.ResumeTiming();
     }
     CShellOpen::SetOpener(nullptr);
-    if (!driver.messages.empty() || driver.unansweredModals != 0 || opener.last.empty() ||
+    // Each run tells where its movie went, once.
+    if (driver.messages.size() != size_t(run) || driver.unansweredModals != 0 || opener.last.empty() ||
         fs::file_size(opener.last) < 100000)
         return state.SkipWithError("the movie was not written");
     // The decoded frames' digests, so a change of memory or speed can be shown to keep the movie.
@@ -227,11 +235,10 @@ int main(int argc, char** argv)
         {
             if (g_ffmpegPeak > 0)
                 std::printf(
-                    "\nmovie of %lu frames, peak resident memory: ours %.0f MiB (the export's growth over "
-                    "the open series %.0f MiB), ffmpeg %.0f MiB; ours / ffmpeg %.2f, growth / ffmpeg "
-                    "%.2f\n",
-                    kFrames, g_ourPeak, g_ourGrowth, g_ffmpegPeak, g_ourPeak / g_ffmpegPeak,
-                    g_ourGrowth / g_ffmpegPeak);
+                    "\nmovie of %lu frames, peak resident memory of the whole process: ours %.0f MiB, "
+                    "ffmpeg %.0f MiB; ours / ffmpeg %.2f (the export's own growth over the open series "
+                    "%.0f MiB)\n",
+                    kFrames, g_ourPeak, g_ffmpegPeak, g_ourPeak / g_ffmpegPeak, g_ourGrowth);
             // The application kept by the benchmarks may not outlive QApplication cleanly: what was printed
             // is out first.
             std::fflush(stdout);

@@ -1,7 +1,9 @@
 // Open Study on the offscreen platform: the generated 1,000-image disc's study opened from the dialog's
 // "Open Study" button until its last series is open, beside the core reading the headers of the same
-// files, which no opening can beat.
+// files, which no opening can beat on one core: the opening may read and decode on every core while the
+// bound reads one file after another, so the "one_core" twins run both on one processor (OneCore.h).
 #include "BenchProcess.h"
+#include "OneCore.h"
 #include "CDialog.h"
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
@@ -9,6 +11,8 @@
 #include "CDlgOpenStudy.h"
 #include "CKelmoDicomApp.h"
 #include "CMainFrame.h"
+#include "CWinTestDriver.h"
+#include "CommandIds.h"
 #include "QtConvert.h"
 #include "TarnwickBenchApp.h"
 #include "TarnwickDisc.h"
@@ -35,23 +39,15 @@ void BM_OpenStudyUntilLastSeriesOpen(benchmark::State& state)
     CKelmoDicomApp& app = App();
     CDicomDoc* pDoc = app.GetDocument();
     const fs::path disc = TarnwickBenchDisc();
-    CDicomFile dicomdir;
-    if (!dicomdir.ReadFile(CStringA((disc / "DICOMDIR").string().c_str()), false))
-    {
-        state.SkipWithError("no DICOMDIR");
-        return;
-    }
+    CWinTestDriver driver;
     for (auto _ : state)
     {
         pDoc->CloseAllSeries();
-        CDlgOpenStudy dlg(app.GetMainFrame());
-        dlg.m_pDoc = pDoc;
-        dlg.m_pDicomFile = &dicomdir;
-        dlg.m_strPath = FromQString(QString::fromStdString(disc.string() + "/"));
-        dlg.m_fnLoadSeries = [&app](CDicomDir* d, CDicomDirSeries* r, CDicomSeries* s, int j)
-        { app.LoadSeriesNow(d, r, s, j); };
+        // File > Open Study as the user runs it: the DICOMDIR chosen, the study selected, then the
+        // dialog's "Open Study" button, timed until it returns with every series loaded.
+        driver.fileAnswers.push_back(FromQString(QString::fromStdString((disc / "DICOMDIR").string())));
         double seconds = 0;
-        CDialog::SetModalHook(
+        driver.AnswerModal(
             [&](CDialog& d)
             {
                 auto* tree = qobject_cast<QTreeWidget*>(d.GetDlgItem(3000)->GetWidget());
@@ -62,11 +58,15 @@ void BM_OpenStudyUntilLastSeriesOpen(benchmark::State& state)
                 seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 d.SendMessage(WM_COMMAND, IDOK);
             });
-        dlg.DoModal();
-        CDialog::SetModalHook(nullptr);
-        if (pDoc->GetSeriesCount() != 1 || pDoc->GetSeries(0)->GetFrameCount() != 1000)
+        app.GetMainFrame()->RunCommand(ID_OPEN_STUDY);
+        if (pDoc->GetSeriesCount() != 1 || pDoc->GetSeries(0)->GetFrameCount() != 1000 ||
+            driver.unansweredModals != 0)
         {
-            state.SkipWithError("the study did not open");
+            const std::string found =
+                "the study did not open: " + std::to_string(pDoc->GetSeriesCount()) + " series, " +
+                std::to_string(pDoc->GetSeriesCount() ? pDoc->GetSeries(0)->GetFrameCount() : 0) +
+                " frames in the first";
+            state.SkipWithError(found.c_str());
             break;
         }
         state.SetIterationTime(seconds);
@@ -88,6 +88,11 @@ void BM_Bound_CoreReadsTheHeaders(benchmark::State& state)
         }
 }
 BENCHMARK(BM_Bound_CoreReadsTheHeaders)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_ONE_CORE(BM_OpenStudyUntilLastSeriesOpen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_ONE_CORE(BM_Bound_CoreReadsTheHeaders)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -4,6 +4,12 @@
 // time includes starting it; its peak memory is the child's). Debian's ImageMagick policy forbids
 // writing PDF, so montage writes a multi-page TIFF and libtiff's tiff2pdf turns it into the PDF file;
 // both count. Offscreen, with a private home.
+//
+// Ours does more than montage: it draws every frame from the DICOM series with all its annotations,
+// where montage lays out ready grey PNG pictures without them. Ours peaks with the open series and the
+// whole program in its memory, montage's peak is its own process alone. In the first pair of rows
+// neither is limited (ours prints one page after another, ImageMagick's OpenMP may take every core);
+// the "one_core" twins run both on one processor (OneCore.h), and the summary gives each pair.
 #include "BenchProcess.h"
 #include "PellucorBenchApp.h"
 #include "PellucorSeries.h"
@@ -108,9 +114,9 @@ void BM_PaperPrintFourAPageToPdf(benchmark::State& state)
         view.setSeries(list);
         view.setPrintImages(true);
         const bool printed = view.print(nullptr);
-        g_seconds["print"] = Since(start);
-        g_peakMiB["print"] = PeakMiB();
-        state.counters["peak_MiB"] = g_peakMiB["print"];
+        g_seconds[CoreKey("print")] = Since(start);
+        g_peakMiB[CoreKey("print")] = PeakMiB();
+        state.counters["peak_MiB"] = g_peakMiB[CoreKey("print")];
         state.counters["pdf_MiB"] = double(QFileInfo(out.filePath("paper.pdf")).size()) / 1048576.0;
         if (!printed)
         {
@@ -162,8 +168,8 @@ void BM_MontageTheSameFramesIntoPdf(benchmark::State& state)
             peak = std::max(peak, double(usage.ru_maxrss) / 1024.0);
             if (status != 0) break;
         }
-        g_seconds["montage"] = Since(start);
-        g_peakMiB["montage"] = peak;
+        g_seconds[CoreKey("montage")] = Since(start);
+        g_peakMiB[CoreKey("montage")] = peak;
         state.counters["peak_MiB"] = peak;
         state.counters["pdf_MiB"] = double(QFileInfo(out.filePath("montage.pdf")).size()) / 1048576.0;
         if (status != 0)
@@ -175,14 +181,26 @@ void BM_MontageTheSameFramesIntoPdf(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 BENCHMARK(BM_MontageTheSameFramesIntoPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_PaperPrintFourAPageToPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_MontageTheSameFramesIntoPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
 {
     RunPellucorBenchmarks(argc, argv, [] { Ct(); });
-    if (g_seconds.count("print") && g_seconds.count("montage"))
-        std::printf("paper print %.2f s (peak %.0f MiB), montage %.2f s (peak %.0f MiB), time ratio %.2f\n",
-                    g_seconds["print"], g_peakMiB["print"], g_seconds["montage"], g_peakMiB["montage"],
-                    g_seconds["print"] / g_seconds["montage"]);
+    const bool twins = g_seconds.count("print (one core)") && g_seconds.count("montage (one core)");
+    for (const std::string key : {"", " (one core)"})
+        if (g_seconds.count("print" + key) && g_seconds.count("montage" + key))
+        {
+            // Beside a one-core line the other one says that neither side was limited.
+            const char* cores = !key.empty() ? key.c_str() : twins ? " (unlimited)" : "";
+            std::printf(
+                "paper print%s %.2f s (peak %.0f MiB), montage%s %.2f s (peak %.0f MiB), time ratio %.2f\n",
+                cores, g_seconds["print" + key], g_peakMiB["print" + key], cores, g_seconds["montage" + key],
+                g_peakMiB["montage" + key], g_seconds["print" + key] / g_seconds["montage" + key]);
+        }
     return 0;
 }

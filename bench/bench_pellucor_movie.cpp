@@ -2,6 +2,12 @@
 // burn-in group chosen: the movie writer's time for the whole H.264 movie, finished when it returns.
 // Beside it, ffmpeg encoding the same frames, given as PNG pictures, to H.264 in MPEG-4 at the same rate
 // (its time includes starting it). Offscreen, with a private home.
+//
+// Both sides encode with libx264 at its defaults (preset medium, CRF 23); ours draws every picture
+// from the series with its burn-in, ffmpeg decodes the PNG pictures of the same frames. Neither side
+// is limited in the first pair of rows: libx264 and ffmpeg's PNG decoder take threads for every core
+// in both, and our pictures are drawn one after another. The "one_core" twins run both sides on one
+// processor (OneCore.h), and the summary gives the ratio of each pair.
 #include "BenchProcess.h"
 #include "PellucorBenchApp.h"
 #include "PellucorSeries.h"
@@ -41,7 +47,8 @@ std::unique_ptr<DICOMSeries> OpenSeries()
 
 void Keep(const char* name, std::chrono::steady_clock::time_point start)
 {
-    g_seconds[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_seconds[CoreKey(name)] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_MovieExportWithBurnIn(benchmark::State& state)
@@ -73,6 +80,8 @@ void BM_FfmpegEncodesTheSamePngs(benchmark::State& state)
     TimeFfmpegFromPngs(state, pngs.path() + "/%04d-movie300.png", "15", kFrames, g_seconds);
 }
 BENCHMARK(BM_FfmpegEncodesTheSamePngs)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_MovieExportWithBurnIn)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_FfmpegEncodesTheSamePngs)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

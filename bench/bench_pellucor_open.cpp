@@ -8,6 +8,13 @@
 // window's first paint and to the first image on screen (goals: 0.3 s and 1 s; 5 s for the 50,000
 // records), beside the disc viewer `tarnwick` started on the same discs and dcmdump -q over the same files;
 // and the peak memory of the 1,000-image run beside the bytes of its pixels.
+//
+// What each side does: the open reads every file and builds the series, on reader threads for every
+// core; dcmdump reads every file whole and prints it, one thread in one process per 200 files.
+// The import copies every file and files it in the database (a thread of its own beside the window's);
+// dcmqridx indexes the files in place, one thread. The "one_core" twins of these rows run both sides on
+// one processor (OneCore.h), and the summary gives the ratio of each pair. The started programs' first
+// image needs one file read, dcmdump's figure beside it reads them all: that line has no ratio.
 #include "AppDelegate.h"
 #include "CDicomDir.h"
 #include "DICOMSeries.h"
@@ -18,7 +25,9 @@
 #include "FramePaging.h"
 #include "NSApplication.h"
 #include "NetTestSupport.h"
+#include "NSComboBox.h"
 #include "NSMacTestDriver.h"
+#include "NSPrintInfo.h"
 #include "NSUserDefaults.h"
 #include "NSUserOptions.h"
 #include "NSViewFrames.h"
@@ -26,7 +35,9 @@
 #include "PellucorBenchOpen.h"
 #include "TarnwickDisc.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -36,6 +47,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -101,7 +113,7 @@ void TimeImportsIntoFreshArchives(benchmark::State& state, const char* key, Prep
             state.SkipWithError("the import failed");
             break;
         }
-        g_seconds[key] = SecondsSince(start);
+        g_seconds[CoreKey(key)] = SecondsSince(start);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
 }
@@ -141,11 +153,16 @@ void BM_Dcmqridx(benchmark::State& state)
             state.SkipWithError("dcmqridx failed");
             break;
         }
-        g_seconds["dcmqridx"] = SecondsSince(start);
+        g_seconds[CoreKey("dcmqridx")] = SecondsSince(start);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
 }
 BENCHMARK(BM_Dcmqridx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_OpenDiscToLastSeries)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_DcmdumpFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_ImportDiscCopying)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_ImportDiscInPlace)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_Dcmqridx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // ---- the whole program, start to first image ----
 
@@ -400,18 +417,67 @@ int RunPeakChild(int argc, char** argv, const char* dicomdir, const char* out)
     return 0;
 }
 
+// The same child, printing instead of paging: once the first frame is painted, File > Print Series...
+// of the whole series at six images a page into a PDF file (the job's saving path, as without a printer),
+// its options answered as a user answers them. Writes "frames resident-before peak-while-printing
+// resident-after pdf-bytes pages" to `out`; the peak counts from just before the print.
+int RunPrintPeakChild(int argc, char** argv, const char* dicomdir, const char* out)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    NSApplication::sharedApplication();
+    DicomImage::installImageBridge();
+    NSUserOptions::installFrontEndServices();
+    NSMacTestDriver driver;
+    AppDelegate app;
+    NSApp->setDelegate(&app);
+    app.awakeFromNib();
+    NSUserDefaults::standardUserDefaults().setInteger_forKey(1, QStringLiteral("Client Port"));
+    app.applicationDidFinishLaunching();
+    if (QWidget* window = app.getMainWindow()) window->resize(1280, 900), window->show();
+    app.openCommandLineDICOMDIRs({QString::fromUtf8(dicomdir)});
+    DICOMDocument* document = app.getDocument();
+    DICOMSeries* shown = document ? document->getSeries() : nullptr;
+    CDicomSeries* series = shown ? shown->getDICOMSeries() : nullptr;
+    if (QWidget* view = app.getFramesView()) view->repaint();
+    SettleDecodeAhead(series);
+    const QString pdf = home.filePath(QStringLiteral("print.pdf"));
+    NSPrintInfo::sharedPrintInfo().setJobSavingPath(pdf);
+    driver.answerModal(
+        [](QWidget* w)
+        {
+            for (const char* name : {"radioPrintCurrentSeries", "radioPrintAllImages"})
+                if (auto* b = w->findChild<QAbstractButton*>(QLatin1String(name))) b->click();
+            if (auto* perPage = w->findChild<NSComboBox*>(QStringLiteral("comboImagesPerPage")))
+                perPage->clickItemAtIndex(3); // "6"
+            if (auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("buttonOK"))) ok->click();
+        });
+    const double before = StatusMiB("self", "VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    app.onMenuFilePrintSeries(nullptr);
+    const double peak = StatusMiB("self", "VmHWM:");
+    const double after = StatusMiB("self", "VmRSS:");
+    std::ofstream(out) << (series ? series->GetFrameCount() : 0) << ' ' << before << ' ' << peak << ' ' << after
+                       << ' ' << QFileInfo(pdf).size() << ' ' << PdfPages(pdf) << '\n';
+    app.applicationWillTerminate();
+    NSApp->setDelegate(nullptr);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--peak-child") return RunPeakChild(1, argv, argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--print-peak-child")
+        return RunPrintPeakChild(1, argv, argv[2], argv[3]);
     RunPellucorBenchmarks(argc, argv, [] { PellucorBenchDisc(); }, {false, false});
     PrintBenchRatio(g_seconds, "open", "dcmdump");
     PrintBenchRatio(g_seconds, "import", "dcmqridx");
     PrintBenchRatio(g_seconds, "link", "dcmqridx");
+    // Both programs are ours, started whole on the same disc until their first image: the same work.
     for (const char* size : {"100", "1000", "3000"})
-    {
-        PrintBenchRatio(g_seconds, std::string("first image ") + size, std::string("dcmdump ") + size);
         PrintBenchRatio(g_seconds, std::string("first image ") + size, std::string("tarnwick ") + size);
-    }
     for (const char* size : {"100", "1000", "3000", "50000"})
         if (g_seconds.count(std::string("first image ") + size))
         {
@@ -419,9 +485,12 @@ int main(int argc, char** argv)
                         g_seconds[std::string("window ") + size] * 1000,
                         g_seconds[std::string("first image ") + size] * 1000,
                         std::string(size) == "50000" ? "5000" : "1000");
-            const std::string peers[] = {std::string("tarnwick ") + size, std::string("dcmdump ") + size};
-            for (const std::string& peer : peers)
-                if (g_seconds.count(peer)) std::printf(", %s %.0f ms", peer.c_str(), g_seconds[peer] * 1000);
+            if (g_seconds.count(std::string("tarnwick ") + size))
+                std::printf(", tarnwick's first image %.0f ms",
+                            g_seconds[std::string("tarnwick ") + size] * 1000);
+            if (g_seconds.count(std::string("dcmdump ") + size))
+                std::printf(", dcmdump of all %s files %.0f ms (no ratio: a first image needs one file)",
+                            size, g_seconds[std::string("dcmdump ") + size] * 1000);
             std::printf("\n");
         }
     return 0;

@@ -2,6 +2,11 @@
 // images in 10 series: the archive unpacked into a private temporary folder, the tree built from its
 // files and every series opened, until the last one is in; beside dcmdump -q reading the unpacked files
 // (its time includes starting it). Offscreen, with a private home.
+//
+// Ours does more than dcmdump (it unpacks the archive first, then reads the files and builds the series,
+// where dcmdump reads and prints the files already unpacked), but it reads on threads for every core beside
+// dcmdump's one: the "one_core" twins run both on one processor (OneCore.h), and the summary gives the
+// ratio of each pair.
 #include "AppDelegate.h"
 #include "DICOMSeries.h"
 #include "NSApplication.h"
@@ -60,6 +65,8 @@ void BM_DcmdumpUnpackedFiles(benchmark::State& state)
     TimeDcmdumpOver(state, g_seconds, FilesBelow(PellucorBenchDisc() / "DICOM"));
 }
 BENCHMARK(BM_DcmdumpUnpackedFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_OpenZipToLastSeries)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_DcmdumpUnpackedFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

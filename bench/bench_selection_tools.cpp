@@ -1,7 +1,10 @@
 // The frames view's selection and region tools on large frames: a magic-wand click on a 2048 x 2048
 // frame until its outline is drawn, beside scipy.ndimage labelling the same threshold mask; a
 // 1500 x 1500 region of interest dragged, its statistics made at every move, beside the core's
-// statistics of that rectangle alone. All in the same run.
+// statistics of that rectangle alone. All in the same run. scipy labels every part of the mask before
+// the clicked one is taken, more than the wand does; scikit-image's 8-connected flood from the clicked
+// pixel over the same mask does the wand's work alone and is timed beside it too. Both peers run one
+// thread and are timed inside Python, the mask already read.
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CRoi.h"
@@ -99,18 +102,16 @@ void WandClickToDrawnOutline(benchmark::State& state)
     state.counters["selected"] = double(pixels);
 }
 
-// scipy's 8-connected labelling of the same mask, timed inside Python (its start-up excluded).
-void ScipyLabelOfTheSameMask(benchmark::State& state)
+// A Python peer's work on the same mask (`m`, read before the clock starts), timed inside Python (its
+// start-up excluded).
+void TimePythonOnTheMask(benchmark::State& state, const std::string& imports, const std::string& work)
 {
     const std::string folder = Folder();
-    const std::string script = "import numpy as np, time\n"
-                               "from scipy import ndimage\n"
-                               "m = np.fromfile('" + folder + "/wand2048.mask', np.uint8).reshape(2048, 2048)\n"
-                               "s = np.ones((3, 3))\n"
-                               "t = time.perf_counter()\n"
-                               "labels, n = ndimage.label(m, structure=s)\n"
-                               "part = labels == labels[1024, 1350]\n"
-                               "open('" + folder + "/scipy_seconds.txt', 'w').write(repr(time.perf_counter() - t))\n";
+    const std::string script = "import numpy as np, time\n" + imports + "m = np.fromfile('" + folder +
+                               "/wand2048.mask', np.uint8).reshape(2048, 2048)\n"
+                               "t = time.perf_counter()\n" +
+                               work + "open('" + folder +
+                               "/scipy_seconds.txt', 'w').write(repr(time.perf_counter() - t))\n";
     for (auto _ : state)
     {
         RunQuiet({"/usr/bin/python3", "-c", script});
@@ -119,6 +120,21 @@ void ScipyLabelOfTheSameMask(benchmark::State& state)
         in >> seconds;
         state.SetIterationTime(seconds);
     }
+}
+
+// scipy's 8-connected labelling of the same mask, then the clicked part taken from it.
+void ScipyLabelOfTheSameMask(benchmark::State& state)
+{
+    TimePythonOnTheMask(state, "from scipy import ndimage\n",
+                        "labels, n = ndimage.label(m, structure=np.ones((3, 3)))\n"
+                        "part = labels == labels[1024, 1350]\n");
+}
+
+// scikit-image's 8-connected flood from the clicked pixel over the same mask: the clicked part alone.
+void SkimageFloodOfTheSameMask(benchmark::State& state)
+{
+    TimePythonOnTheMask(state, "from skimage.segmentation import flood\n",
+                        "part = flood(m, (1024, 1350), connectivity=2)\n");
 }
 
 void RoiDragWithStatisticsPerMove(benchmark::State& state)
@@ -175,6 +191,7 @@ void CoreStatisticsOfTheSameRectangle(benchmark::State& state)
 
 BENCHMARK(WandClickToDrawnOutline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ScipyLabelOfTheSameMask)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(SkimageFloodOfTheSameMask)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(RoiDragWithStatisticsPerMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CoreStatisticsOfTheSameRectangle)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,8 @@
 // Building a series from a folder of generated 512 x 512 CT files (1,000 unless QM_BENCH_SERIES_FILES
 // says otherwise), in files per second, beside `dcmdump -q` over the same files and our header-only
-// read of them in the same run.
+// read of them in the same run. CreateFromFiles copies the headers and makes the frames' images on every
+// core, where dcmdump and our reading run one thread: the "one_core" twins run every row on one
+// processor (OneCore.h), and the summary gives both lines.
 #include "CDicom.h"
 #include "CDicomFile.h"
 #include "CDicomHeader.h"
@@ -9,6 +11,7 @@
 
 #include "BenchDicom.h"
 #include "BenchProcess.h"
+#include "OneCore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +36,8 @@ namespace
 {
 std::vector<std::string> g_files;
 fs::path g_folder;
-double g_create = 0, g_readCreate = 0, g_header = 0, g_dcmdump = 0;
+// Each row's last time, [1] for its "one_core" twin.
+double g_create[2] = {}, g_readCreate[2] = {}, g_header[2] = {}, g_dcmdump[2] = {};
 
 // One CT series in shuffled instance order, written by the core itself.
 bool MakeFolder(int count)
@@ -95,7 +99,7 @@ void BM_CreateFromFiles(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         series->CreateFromFiles(files);
         benchmark::DoNotOptimize(series->GetFrameCount());
-        g_create = SecondsSince(start);
+        g_create[OneCore::Active()] = SecondsSince(start);
         state.PauseTiming();
         series.reset();
         state.ResumeTiming();
@@ -112,7 +116,7 @@ void BM_ReadAndCreateFromFiles(benchmark::State& state)
         std::vector<CDicomFile*> files = ReadAll();
         CDicomSeries series(files);
         benchmark::DoNotOptimize(series.GetFrameCount());
-        g_readCreate = SecondsSince(start);
+        g_readCreate[OneCore::Active()] = SecondsSince(start);
         state.PauseTiming();
         series.CloseAllFiles();
         state.ResumeTiming();
@@ -130,7 +134,7 @@ void BM_ReadHeaderOnly(benchmark::State& state)
             CDicomHeader header;
             benchmark::DoNotOptimize(header.ReadHeader(CStringA(f.c_str()), true));
         }
-        g_header = SecondsSince(start);
+        g_header[OneCore::Active()] = SecondsSince(start);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(g_files.size()));
 }
@@ -139,7 +143,7 @@ void BM_DcmdumpQuiet(benchmark::State& state)
 {
     std::vector<std::string> argv = {"dcmdump", "-q"};
     argv.insert(argv.end(), g_files.begin(), g_files.end());
-    TimeQuietRuns(state, argv, g_dcmdump, "dcmdump could not be started");
+    TimeQuietRuns(state, argv, g_dcmdump[OneCore::Active()], "dcmdump could not be started");
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(g_files.size()));
 }
 } // namespace
@@ -148,6 +152,10 @@ BENCHMARK(BM_CreateFromFiles)->Unit(benchmark::kMillisecond)->Iterations(2)->Use
 BENCHMARK(BM_ReadAndCreateFromFiles)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ReadHeaderOnly)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_DcmdumpQuiet)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_CreateFromFiles)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_ReadAndCreateFromFiles)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_ReadHeaderOnly)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_ONE_CORE(BM_DcmdumpQuiet)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -163,10 +171,13 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const double n = double(g_files.size());
     auto rate = [n](double s) { return s > 0 ? n / s : 0.0; };
-    std::printf(
-        "%zu CT files of 512 x 512, files per second: CreateFromFiles %.0f, read + CreateFromFiles %.0f, "
-        "header-only read %.0f, dcmdump -q %.0f\n",
-        g_files.size(), rate(g_create), rate(g_readCreate), rate(g_header), rate(g_dcmdump));
+    for (int one : {0, 1})
+        if (g_readCreate[one] > 0 || g_dcmdump[one] > 0)
+            std::printf(
+                "%zu CT files of 512 x 512, files per second%s: CreateFromFiles %.0f, read + CreateFromFiles "
+                "%.0f, header-only read %.0f, dcmdump -q %.0f\n",
+                g_files.size(), one ? " on one core" : "", rate(g_create[one]), rate(g_readCreate[one]),
+                rate(g_header[one]), rate(g_dcmdump[one]));
     std::error_code ec;
     fs::remove_all(g_folder, ec);
     return 0;

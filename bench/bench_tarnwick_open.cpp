@@ -22,11 +22,14 @@
 #include "QtConvert.h"
 #include "TarnwickBenchApp.h"
 #include "TarnwickDisc.h"
+#include "WinServices.h"
+#include "CommandIds.h"
 #include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -193,6 +196,97 @@ int RunPeakChild(int argc, char** argv, const char* disc, const char* out, bool 
     return 0;
 }
 
+// The PDF file a print without a printer asks for: answered with one path, as a user names it.
+struct PdfAnswer : IFileDialogs
+{
+    explicit PdfAnswer(QString path) : m_path(std::move(path)) { CWinServices::SetFileDialogs(this); }
+    ~PdfAnswer() override { CWinServices::SetFileDialogs(nullptr); }
+    int ChooseFile(CWnd*, bool, const CString&, const CString&, CString& path) override
+    {
+        path = FromQString(m_path);
+        return IDOK;
+    }
+    int ChooseFolder(CWnd*, const CString&, CString&) override { return IDCANCEL; }
+    QString m_path;
+};
+
+// The child run of the print row: the disc opened and its first frame painted as above, then Ctrl+P's
+// command on the series shown, into a PDF file (no printer here; the one notice of that taken as read).
+// Writes "frames resident-before peak-while-printing resident-after pdf-bytes pages" to `out`; the peak
+// counts from just before the print.
+int RunPrintPeakChild(int argc, char** argv, const char* disc, const char* out)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    InitWinApplication();
+    CKelmoDicomApp& app = TarnwickBenchApp("qm-bench-tarnwick-print-home", QSize(1280, 900));
+    CDicomDoc* pDoc = app.GetDocument();
+    QWidget* pView = app.GetMainFrame()->GetTabView()->GetImageView()->GetWidget();
+    app.OpenPath(FromQString(QString::fromUtf8(disc)));
+    app.WaitForSeriesThreads();
+    CDicomSeries* pSeries = pDoc->GetActiveSeries();
+    pView->repaint();
+    SettleDecodeAhead(pSeries);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("print.pdf"));
+    const PdfAnswer answer(pdf);
+    app.m_bToldNoPrinter = true;
+    const double before = StatusMiB("self", "VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    app.GetMainFrame()->RunCommand(ID_FILE_PRINT);
+    const double peak = StatusMiB("self", "VmHWM:");
+    const double after = StatusMiB("self", "VmRSS:");
+    std::ofstream(out) << (pSeries ? pSeries->GetFrameCount() : 0) << ' ' << before << ' ' << peak << ' '
+                       << after << ' ' << QFileInfo(pdf).size() << ' ' << PdfPages(pdf) << '\n';
+    EndTarnwickBenchApp();
+    return 0;
+}
+
+struct PrintPeaks
+{
+    unsigned long frames = 0;
+    double before = -1, peak = -1, after = -1, pdfBytes = 0;
+    int pages = 0;
+};
+
+// One print child run: of this program, or of the full viewer's benchmark (`program`).
+PrintPeaks RunPrintChildOn(const std::string& path, std::string program = {})
+{
+    const std::string out = (fs::temp_directory_path() / "qm-bench-tarnwick-print-peak.txt").string();
+    if (program.empty()) program = fs::read_symlink("/proc/self/exe").string();
+    fs::remove(out);
+    PrintPeaks peaks;
+    if (RunQuiet({program, "--print-peak-child", path, out}) == 0)
+        std::ifstream(out) >> peaks.frames >> peaks.before >> peaks.peak >> peaks.after >> peaks.pdfBytes >>
+            peaks.pages;
+    return peaks;
+}
+
+// The body of both print rows: one child run that must print every frame of the disc.
+void PrintMemoryRow(benchmark::State& state, const std::string& path, const std::string& program,
+                    const std::string& key)
+{
+    for (auto _ : state)
+    {
+        const PrintPeaks peaks = RunPrintChildOn(path, program);
+        if (peaks.frames != kMemoryBenchImages || peaks.peak <= 0 || peaks.pdfBytes <= 0)
+        {
+            state.SkipWithError("the series was not printed");
+            break;
+        }
+        state.counters["before_MiB"] = peaks.before;
+        state.counters["peak_MiB"] = peaks.peak;
+        state.counters["after_MiB"] = peaks.after;
+        state.counters["pdf_MiB"] = peaks.pdfBytes / 1048576.0;
+        state.counters["pages"] = peaks.pages;
+        g_peakMiB[key + " print pages"] = peaks.pages;
+        g_peakMiB[key + " print before"] = peaks.before;
+        g_peakMiB[key + " print peak"] = peaks.peak;
+        g_peakMiB[key + " print after"] = peaks.after;
+        g_peakMiB[key + " print pdf"] = peaks.pdfBytes / 1048576.0;
+    }
+}
+
 // What one child run of this program reports: the frames of the series it showed, the peak once the
 // path was open and the peak after every frame was shown (-1 when the run failed).
 struct ChildPeaks
@@ -243,6 +337,14 @@ void BM_PeakMemory_DiscOpenAndEveryFrameShown(benchmark::State& state)
                   "tarnwick");
 }
 BENCHMARK(BM_PeakMemory_DiscOpenAndEveryFrameShown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ctrl+P of the whole 1,000-image series into a PDF file: resident memory before, the peak while printing
+// and resident memory after.
+void BM_PrintMemory_SeriesToPdf(benchmark::State& state)
+{
+    PrintMemoryRow(state, MemoryBenchDisc().string(), std::string(), "tarnwick");
+}
+BENCHMARK(BM_PrintMemory_SeriesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One small CT file whose Patient's Name is 16 MiB, opened from the command line, beside the same image
 // with a short name: the name's cost in peak memory, against its size.
@@ -391,6 +493,14 @@ void BM_Peer_PellucorPeakMemory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Peer_PellucorPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The full viewer printing the same series the same way: File > Print Series... (header pages and every
+// image, six a page) into a PDF file, in a child run of its own benchmark.
+void BM_Peer_PellucorPrintMemory(benchmark::State& state)
+{
+    PrintMemoryRow(state, (MemoryBenchDisc() / "DICOMDIR").string(), QM_PELLUCOR_BENCH, "pellucor");
+}
+BENCHMARK(BM_Peer_PellucorPrintMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 // The full viewer on the 50,000-record DICOMDIR.
@@ -420,6 +530,25 @@ void PrintPeaks()
         std::printf("\nA 16 MiB Patient's Name costs %.0f MiB of peak memory (%.1f times its size)\n",
                     g_peakMiB["name cost"], g_peakMiB["name cost"] / 16);
     const double pixels = MemoryDiscPixelMiB();
+    if (g_peakMiB.count("tarnwick print peak"))
+    {
+        std::printf(
+            "\nCtrl+P of the %d-image series into a PDF file (%.0f pages, %.0f MiB): ours %.0f MiB before, "
+            "%.0f MiB at peak, %.0f MiB after",
+            kMemoryBenchImages, g_peakMiB["tarnwick print pages"], g_peakMiB["tarnwick print pdf"],
+            g_peakMiB["tarnwick print before"], g_peakMiB["tarnwick print peak"],
+            g_peakMiB["tarnwick print after"]);
+        if (g_peakMiB.count("pellucor print peak"))
+            std::printf(
+                "; pellucor (%.0f pages, %.0f MiB) %.0f MiB before, %.0f MiB at peak, %.0f MiB after: "
+                "ratio peak to peak %.2f, after to after %.2f",
+                g_peakMiB["pellucor print pages"], g_peakMiB["pellucor print pdf"],
+                g_peakMiB["pellucor print before"], g_peakMiB["pellucor print peak"],
+                g_peakMiB["pellucor print after"],
+                g_peakMiB["tarnwick print peak"] / g_peakMiB["pellucor print peak"],
+                g_peakMiB["tarnwick print after"] / g_peakMiB["pellucor print after"]);
+        std::printf("\n");
+    }
     if (!g_peakMiB.count("tarnwick")) return;
     std::printf("\n%d images of %d x %d, %.0f MiB of pixels: ours %.0f MiB open, %.0f MiB after every frame "
                 "(%.2f times the pixels)",
@@ -441,6 +570,8 @@ void PrintPeaks()
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--peak-child") return RunPeakChild(1, argv, argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--print-peak-child")
+        return RunPrintPeakChild(1, argv, argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--peak-child-open")
         return RunPeakChild(1, argv, argv[2], argv[3], true);
     return RunOffscreenBenchmarks<QApplication>(argc, argv, InitWinApplication,

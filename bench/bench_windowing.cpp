@@ -1,7 +1,10 @@
 // Windowing a 16-bit frame to 8-bit grey, against a plain memory copy of the same bytes as the bound.
+// The copy runs on one thread; frames of a megapixel and more window in parallel, so windowing runs on
+// one thread (threads:1) beside the bound as well as unlimited (threads:0).
 #include "MCImage.h"
 
 #include <benchmark/benchmark.h>
+#include <tbb/global_control.h>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +24,10 @@ void WindowTo8Bit(benchmark::State& state)
 {
     const unsigned side = unsigned(state.range(0));
     auto frame = Frame(side);
+    std::unique_ptr<tbb::global_control> limit;
+    if (state.range(1) > 0)
+        limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                      size_t(state.range(1)));
     for (auto _ : state)
     {
         unsigned char* grey = frame->ConvertTo8Bit(frame->GetImage());
@@ -48,6 +55,10 @@ void MemcpyBound(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(WindowTo8Bit)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MemcpyBound)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowTo8Bit)
+    ->ArgsProduct({{512, 4096}, {1, 0}})
+    ->ArgNames({"side", "threads"})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(MemcpyBound)->Arg(512)->Arg(4096)->ArgName("side")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -1737,8 +1737,8 @@ bool CDicomHeader::ReadHeader(CStringA path, bool buffered, HeaderFrames frames,
     {
         if (CDicomTag* frames = GetTag(0x0028, 0x0008))
             m_nFrames = frames->AsciiToInteger();
-        else
-            m_nFrames = IsImageFile() ? 1 : 0;
+        // A negative count counts nothing, as no count.
+        if (!GetTag(0x0028, 0x0008) || m_nFrames < 0) m_nFrames = IsImageFile() ? 1 : 0;
         if (m_nFileFrameBound >= 0 && m_nFrames > m_nFileFrameBound)
             m_nFrames = int32_t(std::max<int64_t>(m_nFileFrameBound, 1));
     }

@@ -2,6 +2,7 @@
 
 #include "CDicomTag.h"
 #include "CDicomTag7FE0.h"
+#include "ElementVisits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,6 +253,8 @@ void CPixelModule::SetPixelModuleAfterDescription(std::vector<CDicomTag*>& list,
     if (frameBound < 0) frameBound = FramesPresent(list);
     if (frameBound >= 0 && m_nFrames > frameBound) m_nFrames = (int32_t)std::max<int64_t>(frameBound, 1);
     UpdateWindowModule(list);
+    // A negative Number of Frames counts nothing: the image holds its one frame, as without the element.
+    if (m_nFrames < 0) m_nFrames = 0;
     if (m_nFrames == 0 && m_nRows != 0) m_nFrames = 1;
 }
 
@@ -421,11 +424,26 @@ void CPixelModule::UpdateWindowModule(std::vector<CDicomTag*>& list)
     }
 }
 
+namespace
+{
+thread_local uint64_t t_nElementVisits = 0;
+} // namespace
+
+uint64_t ElementVisits::OnThisThread()
+{
+    return t_nElementVisits;
+}
+
 CDicomTag* CPixelModule::GetTag(const std::vector<CDicomTag*>& list, unsigned short group,
                                 unsigned short element)
 {
-    for (CDicomTag* e : list)
-        if (e && e->GetGroup() == group && e->GetElement() == element) return e;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (CDicomTag* e = list[i]; e && e->GetGroup() == group && e->GetElement() == element)
+        {
+            t_nElementVisits += i + 1;
+            return e;
+        }
+    t_nElementVisits += list.size();
     return nullptr;
 }
 

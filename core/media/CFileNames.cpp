@@ -33,14 +33,24 @@ CStringA UpperCased(CStringA s)
 
 bool CFileNames::Add(CStringA name)
 {
-    if (std::find(begin(), end(), name) == end()) push_back(name);
+    if (!m_bIndexed)
+    {
+        m_index.clear();
+        for (const CStringA& listed : *this)
+            m_index.emplace(listed.GetString());
+        m_bIndexed = true;
+    }
+    // Names compare as C strings, as CStringA's == does.
+    if (m_index.emplace(name.GetString()).second) push_back(name);
     return true;
 }
 
 void CFileNames::Remove(CStringA name)
 {
     auto it = std::find(begin(), end(), name);
-    if (it != end()) erase(it);
+    if (it == end()) return;
+    erase(it);
+    m_bIndexed = false;
 }
 
 CStringA CFileNames::GetFileName(unsigned long i) const
@@ -80,6 +90,7 @@ bool CFileNames::IsCandidateName(const CStringA& name)
 bool CFileNames::Collect(CStringA folder, bool recursive)
 {
     clear();
+    m_bIndexed = false;
     if (!FolderExists(folder)) return false;
     Collect(folder, CStringA(), CStringA("*"), recursive);
     Sort();
@@ -91,6 +102,7 @@ void CFileNames::Collect(CStringA folder, CStringA prefix, CStringA mask, bool r
     // The mask is kept for callers of the old interface; it filters nothing.
     (void)mask;
     if (folder.CompareNoCase(".") == 0 || folder.CompareNoCase("..") == 0) return;
+    m_bIndexed = false;
     std::set<FolderId> visited;
     Walk(folder, prefix, recursive, visited);
 }
@@ -131,6 +143,7 @@ void CFileNames::Walk(const CStringA& root, const CStringA& prefix, bool recursi
 bool CFileNames::CreateFromFiles(CStringA folder, std::vector<CStringA>& paths)
 {
     clear();
+    m_bIndexed = false;
     if (!FolderExists(folder)) return false;
     const int skip = folder.GetLength();
     for (const CStringA& path : paths)
@@ -141,6 +154,7 @@ bool CFileNames::CreateFromFiles(CStringA folder, std::vector<CStringA>& paths)
 bool CFileNames::CreateFromFiles(std::vector<CStringA>& paths)
 {
     clear();
+    m_bIndexed = false;
     for (const CStringA& path : paths)
     {
         struct stat st;

@@ -5,6 +5,8 @@
 #include "CStringA.h"
 
 #include <set>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -16,8 +18,14 @@ class CFileNames : std::vector<CStringA>
     CFileNames& operator=(const CFileNames& source) = default;
     virtual ~CFileNames() = default;
 
-    void ClearMemory() { clear(); }
-    // Appends the name unless an equal name is already listed; always true.
+    void ClearMemory()
+    {
+        clear();
+        m_index.clear();
+        m_bIndexed = false;
+    }
+    // Appends the name unless an equal name is already listed; always true. A folder of hundreds of
+    // thousands of files is listed in linear time: the names are looked up in an index, not the list.
     bool Add(CStringA name);
     void Remove(CStringA name);
     unsigned long GetFileCount() const { return (unsigned long)size(); }
@@ -39,4 +47,7 @@ class CFileNames : std::vector<CStringA>
     // Device and inode of every folder entered, so that link loops end.
     using FolderId = std::pair<unsigned long, unsigned long>;
     void Walk(const CStringA& root, const CStringA& prefix, bool recursive, std::set<FolderId>& visited);
+    // The listed names, built at the first Add after the list changed another way.
+    std::unordered_set<std::string> m_index;
+    bool m_bIndexed = false;
 };

@@ -232,7 +232,8 @@ void ReportFailures(const std::vector<CString>& vFailed)
 // The end of a command that wrote into a folder: how many files it wrote and where, after the files
 // that could not be written, in one message. Nothing written says only what failed, if anything (every
 // file may have been kept at the overwrite question).
-void ReportWritten(const char16_t* key, size_t nWritten, const CString& folder, const std::vector<CString>& vFailed)
+void ReportWritten(const char16_t* key, size_t nWritten, const CString& folder,
+                   const std::vector<CString>& vFailed)
 {
     if (nWritten == 0)
     {
@@ -473,6 +474,7 @@ void CExportCommands::ExportHtml(CDicomDoc& doc, bool bWholeSeries)
     if (!ChooseFolder(folder)) return;
 
     FolderWrite out;
+    size_t nPages = 0;
     const std::vector<FileFrames> vGroups = FramesByFile(*pSeries, pOnly);
     for (size_t f = 0; f < vGroups.size(); ++f)
     {
@@ -484,6 +486,8 @@ void CExportCommands::ExportHtml(CDicomDoc& doc, bool bWholeSeries)
             ExportToHtml(folder, base, group.pFile, group.vFrames.size(),
                          [&](size_t k) { return Compose(pSeries, group.vFrames[k], layers); });
         // ExportToHtml has shown what failed; one message is enough for a whole series.
-        if (!bWritten) break;
+        if (!bWritten) return;
+        ++nPages;
     }
+    ReportWritten(u"%1 page(s) were written to the folder:\n%2", nPages, folder, {});
 }

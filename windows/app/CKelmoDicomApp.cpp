@@ -615,9 +615,10 @@ CString CKelmoDicomApp::WhyFilesUnread(CDicomDirSeries* pRecord, const std::vect
         const unsigned long i = vUnread[k];
         const bool bMissing = !QFileInfo::exists(
             QFile::decodeName(CDicomSeries::GetRecordFilePath(pRecord, folder, i).GetString()));
-        text += QStringLiteral("\n%1: %2").arg(QString::fromUtf8(pRecord->GetFileName(i).GetString()),
-                                             ToQString(CString(CLocale::LoadText(
-                                                 bMissing ? u"the file is missing" : u"it could not be read"))));
+        text += QStringLiteral("\n%1: %2")
+                    .arg(QString::fromUtf8(pRecord->GetFileName(i).GetString()),
+                         ToQString(CString(CLocale::LoadText(bMissing ? u"the file is missing"
+                                                                      : u"it could not be read"))));
     }
     if (vUnread.size() > kShown) text += QStringLiteral("\n... +%1").arg(qulonglong(vUnread.size() - kShown));
     return FromQString(text);

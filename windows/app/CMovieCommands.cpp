@@ -218,10 +218,11 @@ void OpenMovie(const std::string& path)
     const int nResult = CShellOpen::Opener().Open(CString::FromUtf8(path));
     if (nResult > 32)
     {
-        AfxMessageBox(FromQString(ToQString(Text(u"The movie was written to:\n%1\n\nIt is being opened in the "
-                                                  u"movie player."))
-                                      .arg(QString::fromStdString(path))),
-                      MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(
+            FromQString(ToQString(Text(u"The movie was written to:\n%1\n\nIt is being opened in the "
+                                       u"movie player."))
+                            .arg(QString::fromStdString(path))),
+            MB_OK | MB_ICONINFORMATION);
         return;
     }
     CString text = Text(u"The file is saved in the folder:\n") + CString::FromUtf8(path);

@@ -197,7 +197,8 @@ QWidgetAction* MCPaletteMenuItem::InsertIntoMenu(QMenu* pMenu, QAction* pAction,
             {
                 vItems.push_back(w);
                 nWidest = std::max(
-                    nWidest, GetTextMeasurer()->MeasureText(w->Shown().m_strText.str(), GetMenuFont()).cx + 2);
+                    nWidest,
+                    GetTextMeasurer()->MeasureText(w->Shown().m_strText.str(), GetMenuFont()).cx + 2);
             }
     for (PaletteItemWidget* w : vItems)
         w->SetTextWidth(nWidest);

@@ -79,8 +79,11 @@ std::unique_ptr<GfxBitmap> DrawLayers(GfxBitmap& bitmap, CDicomSeries& series, u
     {
         CDicomFile* file = frame.GetDicomFile();
         // The frame's own window: a frame composed while another is active shows what it shows itself.
+        // The rulers' labels stand where they must; a corner line that would cover one is left out, as a
+        // line that would cover another is when the texts were raised to a readable size.
         DrawImageInformation(*canvas, static_cast<int>(n), file, series.GetCurrentCenter(n),
-                             series.GetCurrentWidth(n), 0, 0, W, H, -0.01, 1.0, shadow);
+                             series.GetCurrentWidth(n), 0, 0, W, H, -0.01, 1.0, shadow,
+                             GetRulerLabelRects(*canvas, frame.GetFrameNumber(), file));
         BurnRulers(*canvas, frame.GetFrameNumber(), file, shadow);
     }
     if (!large) selections();

@@ -83,22 +83,22 @@ std::vector<std::u16string_view> WrapLines(ITextMeasurer& measurer, std::u16stri
 // The texts in layout order, less each one that would cover one kept before it. The fitted size keeps
 // the corners apart; a picture whose texts were raised to a readable size loses the lines that no
 // longer fit beside the others rather than showing them over each other.
-std::vector<PlacedOverlayText> WithoutOverlaps(std::vector<PlacedOverlayText> texts)
+std::vector<PlacedOverlayText> WithoutOverlaps(std::vector<PlacedOverlayText> texts,
+                                               const std::vector<CRect>& avoid = {})
 {
     std::vector<PlacedOverlayText> kept;
     kept.reserve(texts.size());
     const auto box = [](const PlacedOverlayText& t)
     { return CRect(t.at.x, t.at.y, t.at.x + t.size.cx, t.at.y + t.size.cy); };
+    const auto meet = [](const CRect& r, const CRect& o)
+    { return r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom; };
     for (PlacedOverlayText& t : texts)
     {
         const CRect r = box(t);
-        const bool covers = std::any_of(kept.begin(), kept.end(),
-                                        [&](const PlacedOverlayText& k)
-                                        {
-                                            const CRect o = box(k);
-                                            return r.left < o.right && o.left < r.right && r.top < o.bottom &&
-                                                   o.top < r.bottom;
-                                        });
+        const bool covers =
+            std::any_of(kept.begin(), kept.end(),
+                        [&](const PlacedOverlayText& k) { return meet(r, box(k)); }) ||
+            std::any_of(avoid.begin(), avoid.end(), [&](const CRect& o) { return meet(r, o); });
         if (!covers) kept.push_back(std::move(t));
     }
     return kept;
@@ -186,7 +186,8 @@ std::vector<PlacedOverlayText> LayoutImageInformation(const OverlayTextModel& mo
 }
 
 void DrawImageInformation(ICanvas& canvas, int frame, CDicomHeader* header, int windowCentre, int windowWidth,
-                          int left, int top, int width, int height, double zoom, double scale, bool shadow)
+                          int left, int top, int width, int height, double zoom, double scale, bool shadow,
+                          const std::vector<CRect>& avoid)
 {
     if (!OverlayTextModel::IsShown(header)) return;
     CanvasMeasurer measurer(canvas);
@@ -198,7 +199,8 @@ void DrawImageInformation(ICanvas& canvas, int frame, CDicomHeader* header, int 
     const OverlayTextModel model = OverlayTextModel::Build(header, frame, windowCentre, windowWidth, zoom);
     const auto texts = WithoutOverlaps(
         LayoutImageInformation(model, CRect(left, top, left + width, top + height), OverlayTarget::Bitmap,
-                               [&](std::u16string_view s) { return canvas.MeasureText(s, font); }));
+                               [&](std::u16string_view s) { return canvas.MeasureText(s, font); }),
+        avoid);
     const GfxColor color = GfxColor::FromColorRef(GetOverlayTextOptions().textColor);
     const GfxColor halved{static_cast<uint8_t>(color.r / 2), static_cast<uint8_t>(color.g / 2),
                           static_cast<uint8_t>(color.b / 2), 255};

@@ -42,8 +42,11 @@ std::vector<PlacedOverlayText> LayoutImageInformation(const OverlayTextModel& mo
 // Bitmaps: the frame's texts over the area of the canvas, in the option font at the fitted size times
 // scale. Zoom -0.01 (every bitmap caller) shows no zoom line; shadow draws each text first one pixel
 // right and down in the colour halved.
+// A text that would cover one of the avoided rectangles (the rulers' labels drawn with them) is left out
+// as one that would cover another text is.
 void DrawImageInformation(ICanvas& canvas, int frame, CDicomHeader* header, int windowCentre, int windowWidth,
-                          int left, int top, int width, int height, double zoom, double scale, bool shadow);
+                          int left, int top, int width, int height, double zoom, double scale, bool shadow,
+                          const std::vector<CRect>& avoid = {});
 // Screen: the same texts in the tile's area, every one shadowed, at the screen fitting plus the view's
 // font increment; the tile rectangle bounds each text's layout.
 void DrawImageInformationD2D(ICanvas& canvas, const CTile& tile, int frame, CDicomHeader* header,

@@ -528,6 +528,10 @@ class AppDelegate : public NSObject,
     // they show, follow from their tags and the program's state.
     bool validateMenuItem(NSMenuItem* item) override;
     bool validateToolbarItem(NSToolbarItem* item) override;
+    // Every command may change what the data sets say (an edited header, a converted file): after each
+    // one the wrappers take their data set facts again, once, at the next validation.
+    bool performAction(const NSString& action, NSObject* sender) override;
+    void forgetDataSetFacts();
     // What the rules read, taken now. For one item's tag, the values that cost a walk over every frame
     // or a look at the system (annotated frames, the disc, the pasteboard, the DICOM nodes) are taken
     // only when that tag's rule reads them: the toolbar is validated on every event, also while

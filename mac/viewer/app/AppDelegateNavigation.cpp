@@ -69,6 +69,8 @@ NSViewFrames* AppDelegate::visibleView() const
 
 void AppDelegate::onSeriesChanged(bool reset)
 {
+    // Edits end here: what their data sets say is taken again.
+    forgetDataSetFacts();
     // A series opened or closed from a panel or a timer comes with no input the toolbar would follow.
     if (toolbar) toolbar->scheduleRefresh();
     onFrameChanged();

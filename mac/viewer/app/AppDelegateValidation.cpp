@@ -86,13 +86,16 @@ ItemValidationState AppDelegate::validationState(std::optional<NSInteger> forTag
     }
     if (series)
     {
+        // What the data sets say is kept by the wrappers: asking the files would walk their elements
+        // for every item validated.
+        const DICOMSeries::DataSetFacts& facts = active->getDataSetFacts();
         for (uint64_t i = 0; i < s.seriesCount; ++i)
         {
             DICOMSeries* other = theDoc->getSeries(i);
-            CDicomSeries* core = other && other != active ? other->getDICOMSeries() : nullptr;
-            if (!core) continue;
-            s.sameStudyOpen = s.sameStudyOpen || series->IsTheSameStudy(*core);
-            s.samePatientOpen = s.samePatientOpen || series->IsTheSamePatient(*core);
+            if (!other || other == active || !other->getDICOMSeries()) continue;
+            const DICOMSeries::DataSetFacts& theirs = other->getDataSetFacts();
+            s.sameStudyOpen = s.sameStudyOpen || DICOMSeries::isTheSameStudy(facts, theirs);
+            s.samePatientOpen = s.samePatientOpen || DICOMSeries::isTheSamePatient(facts, theirs);
         }
         s.firstFile16Bit = Is16BitFile(series->GetDicomFile(0ul));
         if (s.activeFrame >= 0)
@@ -118,10 +121,9 @@ ItemValidationState AppDelegate::validationState(std::optional<NSInteger> forTag
             s.framesHaveAnnotationsRoisOrPolylines =
                 s.framesHaveAnnotationsRoisOrPolylines || annotated || series->GetPolylineCount(n) != 0;
         }
-        s.usModality = series->IsUSModality();
-        s.mprModality = series->IsCTModality() || series->IsMRModality() || series->IsPTModality() ||
-                        series->IsEnhancedUSModality();
-        s.hasPixelSpacing = series->HasPixelSpacing();
+        s.usModality = facts.us;
+        s.mprModality = facts.ct || facts.mr || facts.pt || facts.enhancedUS;
+        s.hasPixelSpacing = facts.pixelSpacing;
         s.hasUSRegions = series->HasUSRegions();
         s.unit = int(series->GetUnit());
         if (MCImage* image = series->GetImage())
@@ -186,6 +188,19 @@ constexpr auto ValidateToolbarItemOfThisViewer = ValidateToolbarItemTag;
 
 // Marks an item's tip as the validation's own.
 constexpr const char* kGreyedTip = "greyedTip";
+
+bool AppDelegate::performAction(const NSString& action, NSObject* sender)
+{
+    const bool performed = NSRegisteredActionTarget<AppDelegate>::performAction(action, sender);
+    forgetDataSetFacts();
+    return performed;
+}
+
+void AppDelegate::forgetDataSetFacts()
+{
+    for (uint64_t i = 0; theDoc && i < theDoc->getSeriesCount(); ++i)
+        if (DICOMSeries* series = theDoc->getSeries(i)) series->forgetDataSetFacts();
+}
 
 bool AppDelegate::validateMenuItem(NSMenuItem* item)
 {

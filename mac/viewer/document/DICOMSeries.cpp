@@ -78,9 +78,70 @@ bool DICOMSeries::Adopt(std::unique_ptr<CDicomSeries> series)
 {
     if (series->HasVOILUT()) series->EnableVOILUT(true);
     m_pSeries = std::move(series);
+    forgetDataSetFacts();
     if (createThumbnail()) return true;
     m_pSeries.reset();
     return false;
+}
+
+namespace
+{
+unsigned long g_nFactsTaken = 0;
+} // namespace
+
+const DICOMSeries::DataSetFacts& DICOMSeries::getDataSetFacts() const
+{
+    CDicomSeries* series = m_pSeries.get();
+    CDicomFile* file = series ? series->GetDicomFile() : nullptr;
+    CDicomFile* first = series ? series->GetDicomFile(0UL) : nullptr;
+    const size_t fileElements = file ? file->size() : 0;
+    const size_t firstElements = first ? first->size() : 0;
+    if (m_bFactsTaken && m_pFactsSeries == series && m_pFactsFile == file && m_pFactsFirst == first &&
+        m_nFactsFileElements == fileElements && m_nFactsFirstElements == firstElements)
+        return m_facts;
+    ++g_nFactsTaken;
+    m_facts = DataSetFacts();
+    if (series)
+    {
+        m_facts.ct = series->IsCTModality();
+        m_facts.mr = series->IsMRModality();
+        m_facts.pt = series->IsPTModality();
+        m_facts.us = series->IsUSModality();
+        m_facts.enhancedUS = series->IsEnhancedUSModality();
+        m_facts.pixelSpacing = series->HasPixelSpacing();
+    }
+    if (first)
+    {
+        m_facts.hasFirst = true;
+        m_facts.patientName = first->GetPatientName();
+        m_facts.patientID = first->GetPatientID();
+        m_facts.studyDescription = first->GetStudyDescription();
+        m_facts.studyDate = first->GetStudyDate();
+        m_facts.studyID = first->GetStudyID();
+    }
+    m_bFactsTaken = true;
+    m_pFactsSeries = series;
+    m_pFactsFile = file;
+    m_pFactsFirst = first;
+    m_nFactsFileElements = fileElements;
+    m_nFactsFirstElements = firstElements;
+    return m_facts;
+}
+
+bool DICOMSeries::isTheSamePatient(const DataSetFacts& a, const DataSetFacts& b)
+{
+    return a.hasFirst && b.hasFirst && a.patientName == b.patientName && a.patientID == b.patientID;
+}
+
+bool DICOMSeries::isTheSameStudy(const DataSetFacts& a, const DataSetFacts& b)
+{
+    return a.hasFirst && b.hasFirst && a.patientName == b.patientName &&
+           a.studyDescription == b.studyDescription && a.studyDate == b.studyDate && a.studyID == b.studyID;
+}
+
+unsigned long DICOMSeries::dataSetFactsTaken()
+{
+    return g_nFactsTaken;
 }
 
 DICOMSeries::FileRead::FileRead() = default;
@@ -237,6 +298,7 @@ bool DICOMSeries::reOpenSeries_ofStudy_andSeries(unsigned long patient, unsigned
 void DICOMSeries::clear()
 {
     m_pSeries.reset();
+    forgetDataSetFacts();
 }
 
 unsigned long DICOMSeries::getSeriesID() const

@@ -123,6 +123,27 @@ class DICOMSeries : public NSObject
     static bool isProtectedWithoutFiles(CDicomSeries* series);
     void deleteTumbnail();
 
+    // ---- what the menu and toolbar rules ask of the data sets, taken from them once and kept: each
+    // lookup walks the element list, and validation asks for every item, so a file of a million
+    // elements made every click a walk of it. Taken again when the file shown or the first file is
+    // another, or after forgetDataSetFacts (an edit of the headers). ----
+    struct DataSetFacts
+    {
+        // The series' modality: of the file shown, or of its DICOMDIR record for a series of one.
+        bool ct = false, mr = false, pt = false, us = false, enhancedUS = false;
+        bool pixelSpacing = false;
+        // The first file's patient and study; hasFirst is false without a first file.
+        bool hasFirst = false;
+        CStringA patientName, patientID, studyDescription, studyDate, studyID;
+    };
+    const DataSetFacts& getDataSetFacts() const;
+    void forgetDataSetFacts() const { m_bFactsTaken = false; }
+    // As CDicomSeries::IsTheSamePatient and IsTheSameStudy of the two first files.
+    static bool isTheSamePatient(const DataSetFacts& a, const DataSetFacts& b);
+    static bool isTheSameStudy(const DataSetFacts& a, const DataSetFacts& b);
+    // How often facts were taken from data sets, by every wrapper (tests).
+    static unsigned long dataSetFactsTaken();
+
     // ---- texts of the first file, decoded with its character set ----
     NSString getPatientName() const;
     NSString getPatientNameForPath() const;
@@ -139,4 +160,11 @@ class DICOMSeries : public NSObject
 
     std::unique_ptr<CDicomSeries> m_pSeries;
     std::unique_ptr<NSImage> m_pThumbnail;
+    // The facts and what they were taken from.
+    mutable DataSetFacts m_facts;
+    mutable bool m_bFactsTaken = false;
+    mutable const CDicomSeries* m_pFactsSeries = nullptr;
+    mutable const CDicomFile* m_pFactsFile = nullptr;
+    mutable const CDicomFile* m_pFactsFirst = nullptr;
+    mutable size_t m_nFactsFileElements = 0, m_nFactsFirstElements = 0;
 };

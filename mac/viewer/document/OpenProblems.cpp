@@ -61,8 +61,23 @@ bool PixelDataCutShort(const QString& path, quint64& claimed, quint64& present)
         const qsizetype lengthAt = explicitVR ? at + 8 : at + 4;
         if (lengthAt + 4 > bytes.size()) continue;
         const quint64 length = u32(lengthAt);
-        // An encapsulated element has no length to hold the file against.
-        if (length == 0xFFFFFFFFu) return false;
+        // Encapsulated pixel data is held against the lengths of its items, up to its delimiter.
+        if (length == 0xFFFFFFFFu)
+        {
+            for (quint64 item = quint64(lengthAt + 4); item + 8 <= quint64(bytes.size());)
+            {
+                const quint64 itemLength = u32(qsizetype(item + 4));
+                if (u32(qsizetype(item)) != 0xE000FFFEu) return false;
+                if (item + 8 + itemLength > quint64(bytes.size()))
+                {
+                    claimed = itemLength;
+                    present = quint64(bytes.size()) - item - 8;
+                    return true;
+                }
+                item += 8 + itemLength;
+            }
+            return false;
+        }
         const quint64 start = quint64(lengthAt + 4);
         if (start + length <= quint64(bytes.size())) return false;
         claimed = length;
@@ -278,20 +293,22 @@ QString OpenProblems::whyUnreadable(const QString& path)
                             QStringLiteral("its header is cut short or damaged (the file ends at byte %1)"))
                             .arg(info.size())
                       : LoadLocaleText(QStringLiteral("it is not a DICOM file"));
-    if (!header.GetTag(0x7FE0, 0x0010))
-    {
-        quint64 claimed = 0, present = 0;
-        if (PixelDataCutShort(path, claimed, present))
-            return LoadLocaleText(
-                       QStringLiteral("its pixel data is cut short (the file holds %1 of its %2 bytes)"))
-                .arg(present)
-                .arg(claimed);
-        return LoadLocaleText(QStringLiteral("it holds no image"));
-    }
-    // The decoder's own words: an unsupported transfer syntax or sample layout, or damaged frames.
+    quint64 claimed = 0, present = 0;
+    if (PixelDataCutShort(path, claimed, present))
+        return LoadLocaleText(
+                   QStringLiteral("its pixel data is cut short (the file holds %1 of its %2 bytes)"))
+            .arg(present)
+            .arg(claimed);
+    // The header read stops before the pixel data: whether there is any, and why it gives no image, is
+    // the whole read's to say, in the decoder's own words (an unsupported transfer syntax or sample
+    // layout, sizes the data does not hold, damaged frames).
+    // Read as the series read their files, so that the reason is the one they met.
     CDicomFile dicom;
-    if (dicom.ReadFile(bytes, true))
+    if (dicom.ReadFileDeferringPixels(bytes))
     {
+        if (!dicom.GetTag(0x7FE0, 0x0010) && !dicom.GetPixelDataLocation().found)
+            return LoadLocaleText(QStringLiteral("it holds no image"));
+        dicom.GetImage(0);
         CStringA problem = dicom.GetDecodeProblem();
         if (problem.IsEmpty()) problem = dicom.UnsupportedPixelFeature();
         if (!problem.IsEmpty())

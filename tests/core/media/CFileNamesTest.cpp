@@ -66,6 +66,10 @@ TEST(CFileNames, ListOperations)
     EXPECT_EQ(names.GetFileName(5), "");
     names.Remove("b");
     EXPECT_EQ(Names(names), (std::vector<std::string>{"a", "c"}));
+    // Adding looks names up in an index: it follows every other change of the list.
+    EXPECT_TRUE(names.Add("b"));
+    EXPECT_TRUE(names.Add("c"));
+    EXPECT_EQ(Names(names), (std::vector<std::string>{"a", "c", "b"}));
 
     Touch(tmp.File("x/F1"));
     std::vector<CStringA> paths{CStringA(tmp.File("x/F1").c_str()), CStringA(tmp.File("x/none").c_str())};
@@ -73,6 +77,13 @@ TEST(CFileNames, ListOperations)
     EXPECT_EQ(Names(names), (std::vector<std::string>{"F1"}));
     EXPECT_TRUE(names.CreateFromFiles(CStringA((tmp.Path() + "/").c_str()), paths));
     EXPECT_EQ(Names(names), (std::vector<std::string>{"x/F1", "x/none"}));
+    names.Add("x/F1");
+    names.Add("a");
+    EXPECT_EQ(Names(names), (std::vector<std::string>{"x/F1", "x/none", "a"}));
+    EXPECT_TRUE(names.Collect(CStringA(tmp.Path().c_str()), true));
+    names.Add("x/F1");
+    names.Add("a");
+    EXPECT_EQ(Names(names), (std::vector<std::string>{"x/F1", "a"}));
     EXPECT_FALSE(names.CreateFromFiles(CStringA(tmp.File("missing").c_str()), paths));
     EXPECT_EQ(CFileNames::GetCurrentDirectory().Right(1), "/");
 }

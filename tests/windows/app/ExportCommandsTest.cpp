@@ -63,7 +63,8 @@ TEST(CopyToFolder, CopiesAskBeforeReplacingAndTheFolderGetsItsDicomdir)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"CT0001.dcm", "DICOMDIR"}));
     // The end says how many files were copied and where.
     ASSERT_EQ(driver.messages.size(), 1u);
-    EXPECT_EQ(ToQString(driver.messages[0].text), "1 file(s) were copied to the folder:\n" + out.path() + "/");
+    EXPECT_EQ(ToQString(driver.messages[0].text),
+              "1 file(s) were copied to the folder:\n" + out.path() + "/");
     EXPECT_EQ(driver.messages[0].type & MB_ICONINFORMATION, UINT(MB_ICONINFORMATION));
     const QString records = DicomdirRecords(out.filePath("DICOMDIR"));
     EXPECT_TRUE(records.contains("[PATIENT]")) << records.toStdString();

@@ -138,7 +138,8 @@ TEST_F(TarnwickPalettes, MenuShowsEveryPaletteNameWhole)
     {
         MCPaletteMenuItem* p = MCPaletteMenuItem::FromMenuAction(a);
         if (!p) continue;
-        const int nName = GetTextMeasurer()->MeasureText(p->m_strText.str(), MCPaletteMenuItem::GetMenuFont()).cx;
+        const int nName =
+            GetTextMeasurer()->MeasureText(p->m_strText.str(), MCPaletteMenuItem::GetMenuFont()).cx;
         EXPECT_LE(nName, p->GetTextColumnWidth()) << p->m_strText.ToUtf8();
         if (nName > 3 * MCPaletteMenuItem::GetTextHeight()) ++nWide;
         if (nColumn < 0) nColumn = p->GetTextColumnWidth();

@@ -240,7 +240,7 @@ TEST_F(PictureExports, HtmlOfTheFileAndOfTheSeriesReadByHtmlParser)
     // The active frame is the first of MF.dcm: its page only.
     AnswerLayers(driver);
     driver.folderAnswers.push_back(FromQString(out.path()));
-    EXPECT_TRUE(Frame().RunCommand(ID_DICOM_TO_HTML));
+    EXPECT_TRUE(testsupport::ChooseFromMenu(Frame(), ID_DICOM_TO_HTML));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"MF.html"}));
     EXPECT_EQ(QDir(out.filePath("MF_files")).entryList(QDir::Files),
               QStringList({"MF_0001.jpg", "MF_0002.jpg", "MF_0003.jpg"}));
@@ -252,7 +252,10 @@ TEST_F(PictureExports, HtmlOfTheFileAndOfTheSeriesReadByHtmlParser)
     EXPECT_TRUE(Frame().RunCommand(ID_SERIES_TO_HTML_2));
     EXPECT_EQ(driver.unansweredModals, 0);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"MF.html", "SF.html"}));
-    EXPECT_TRUE(driver.messages.empty());
+    // Each export ends saying how many pages it wrote and where.
+    ASSERT_EQ(driver.messages.size(), 2u);
+    EXPECT_EQ(ToQString(driver.messages[0].text), "1 page(s) were written to the folder:\n" + out.path() + "/");
+    EXPECT_EQ(ToQString(driver.messages[1].text), "2 page(s) were written to the folder:\n" + out.path() + "/");
 
     // Rows as dcmdump lists the elements; every picture the page shows loads as a 40 x 30 JPEG.
     QFile list(out.filePath("pages.txt"));

@@ -11,6 +11,9 @@
 #include "CDlgOpenStudy.h"
 #include "CDlgPrintPreview.h"
 #include "CPrintView.h"
+#include "BitmapCanvas.h"
+#include "ICanvas.h"
+#include "QPainterCanvas.h"
 #include "FakePrinters.h"
 #include "FrameComposition.h"
 #include "CDicomMPRView.h"
@@ -55,6 +58,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QDockWidget>
+#include <mutex>
+#include <optional>
+#include <span>
 #include <QMainWindow>
 #include <QTimer>
 #include <QJsonDocument>
@@ -681,10 +687,12 @@ TEST_F(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPre
             d.SendMessage(WM_COMMAND, IDOK);
         });
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_FILE_PRINT_PREVIEW));
-    // The right column exactly (its top lines were missing); on the left the ruler's blended edges may
-    // add runs.
+    // The right column (its top lines were missing), less at most its bottom line, which at the page's
+    // scale would cover the ruler's "10cm" and is left out; on the left the ruler's blended edges may add
+    // runs.
     const std::pair<int, int> previewLines = CornerLineCounts(preview);
-    EXPECT_EQ(previewLines.second, pictureLines.second);
+    EXPECT_LE(previewLines.second, pictureLines.second);
+    EXPECT_GE(previewLines.second, pictureLines.second - 1);
     EXPECT_GE(previewLines.first, pictureLines.first);
     EXPECT_TRUE(driver.messages.empty());
     app.ExitInstance();
@@ -819,11 +827,13 @@ TEST_F(TarnwickDesktop, RightToLeftLanguagesPutThePanesAndTheThumbnailScrollBarO
     ASSERT_NE(pList, nullptr);
     QWidget* pCentre = pMain->centralWidget();
     const QRect screen = pMain->screen()->availableGeometry();
-    ASSERT_TRUE(Settle([&] { return pMain->frameGeometry(); },
-                       [&] { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; }));
+    ASSERT_TRUE(
+        Settle([&] { return pMain->frameGeometry(); },
+               [&] { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; }));
     // Window coordinates of a widget.
     const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(pMain, QPoint(0, 0)), w->size()); };
-    const auto settled = [&] { return Settle([&] { return inWindow(pSeries) | inWindow(pCentre); }, [] { return true; }); };
+    const auto settled = [&]
+    { return Settle([&] { return inWindow(pSeries) | inWindow(pCentre); }, [] { return true; }); };
     const auto expectSide = [&](bool bRight, const char* language)
     {
         ASSERT_TRUE(settled()) << language;
@@ -835,12 +845,14 @@ TEST_F(TarnwickDesktop, RightToLeftLanguagesPutThePanesAndTheThumbnailScrollBarO
             EXPECT_GT(dock.width(), 40) << language;
             if (bRight)
             {
-                EXPECT_GE(dock.left(), centre.right()) << language << " " << pDock->objectName().toStdString();
+                EXPECT_GE(dock.left(), centre.right())
+                    << language << " " << pDock->objectName().toStdString();
                 EXPECT_GE(dock.right(), pMain->width() - 12) << language;
             }
             else
             {
-                EXPECT_LE(dock.right(), centre.left()) << language << " " << pDock->objectName().toStdString();
+                EXPECT_LE(dock.right(), centre.left())
+                    << language << " " << pDock->objectName().toStdString();
                 EXPECT_LE(dock.left(), 12) << language;
             }
         }
@@ -863,9 +875,25 @@ TEST_F(TarnwickDesktop, RightToLeftLanguagesPutThePanesAndTheThumbnailScrollBarO
         ASSERT_EQ(pMain->layoutDirection(), Qt::RightToLeft);
         expectSide(true, locale == int(CLocale::Arabic) ? "Arabic" : "Hebrew");
     }
+    app.ExitInstance();
+
+    // Started again in Hebrew, the language kept: the panes come up at the right; English brings them back.
+    CKelmoDicomApp again;
+    ASSERT_TRUE(again.InitInstance({FromQString(disc->path())}));
+    pFrame = again.GetMainFrame();
+    pMain = pFrame->GetMainWindow();
+    pSeries = pMain->findChild<QDockWidget*>(QStringLiteral("SeriesPane"));
+    pDir = pMain->findChild<QDockWidget*>(QStringLiteral("DicomDirPane"));
+    pList = pFrame->GetThumbnails()->GetList();
+    pCentre = pMain->centralWidget();
+    ASSERT_EQ(pMain->layoutDirection(), Qt::RightToLeft);
+    ASSERT_TRUE(
+        Settle([&] { return pMain->frameGeometry(); },
+               [&] { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; }));
+    expectSide(true, "Hebrew at start");
     ASSERT_TRUE(testsupport::ChooseFromMenu(*pFrame, ID_LANGUAGE_FIRST + int(CLocale::English)));
     expectSide(false, "English again");
-    app.ExitInstance();
+    again.ExitInstance();
 }
 
 // Dialogs open centred over the main window, with or without a parent of their own, and their windows
@@ -1958,5 +1986,185 @@ TEST_F(TarnwickShell, AClosedWindowEndsTheParseOfALargeFileAsCancelled)
     EXPECT_FALSE(gotFile);
     EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
     EXPECT_TRUE(driver.messages.empty());
+    app.ExitInstance();
+}
+
+namespace
+{
+// Every text drawn into a composed picture, as a box of the size the canvas measures it, with its colour;
+// one list a picture. The canvas draws for real meanwhile.
+struct DrawnText
+{
+    std::u16string text;
+    CRect box;
+    GfxColor color;
+};
+std::mutex g_drawnMutex;
+std::vector<std::shared_ptr<std::vector<DrawnText>>> g_drawn;
+
+class TextRecordingCanvas : public ICanvas
+{
+  public:
+    explicit TextRecordingCanvas(std::unique_ptr<ICanvas> real) : m_real(std::move(real))
+    {
+        std::lock_guard<std::mutex> lock(g_drawnMutex);
+        g_drawn.push_back(m_texts);
+    }
+    void FillRect(const CRect& r, GfxColor c) override { m_real->FillRect(r, c); }
+    void Rectangle(const CRect& r, GfxColor p, int w, GfxColor b) override { m_real->Rectangle(r, p, w, b); }
+    void Line(const CPoint& a, const CPoint& b, GfxColor c, int w) override { m_real->Line(a, b, c, w); }
+    void DrawText(std::u16string_view t, const CRect& box, unsigned f, const GfxFont& font, GfxColor c,
+                  std::optional<GfxColor> bg) override
+    {
+        m_real->DrawText(t, box, f, font, c, bg);
+    }
+    void DrawLine(GfxPointF a, GfxPointF b, GfxColor c, double w) override { m_real->DrawLine(a, b, c, w); }
+    void DrawTextAt(std::u16string_view t, GfxPointF at, const GfxFont& font, GfxColor c,
+                    double angle) override
+    {
+        const CSize z = m_real->MeasureText(t, font);
+        const int x = int(std::lround(at.x)), y = int(std::lround(at.y));
+        m_texts->push_back({std::u16string(t), CRect(x, y, x + z.cx, y + z.cy), c});
+        m_real->DrawTextAt(t, at, font, c, angle);
+    }
+    void SetDash(const GfxDash& d) override { m_real->SetDash(d); }
+    void DrawEllipse(GfxPointF c, double rx, double ry, GfxColor k, double w) override
+    {
+        m_real->DrawEllipse(c, rx, ry, k, w);
+    }
+    void FillEllipse(GfxPointF c, double rx, double ry, GfxColor k) override
+    {
+        m_real->FillEllipse(c, rx, ry, k);
+    }
+    void DrawPolygon(std::span<const GfxPointF> p, GfxColor c, double w) override
+    {
+        m_real->DrawPolygon(p, c, w);
+    }
+    void FillPolygon(std::span<const GfxPointF> p, GfxColor c, GfxFillRule r) override
+    {
+        m_real->FillPolygon(p, c, r);
+    }
+    void DrawArc(const GfxArc& a, GfxColor c, double w) override { m_real->DrawArc(a, c, w); }
+    void DrawArc(const GfxRectF& b, double s, double sw, GfxColor c, double w) override
+    {
+        m_real->DrawArc(b, s, sw, c, w);
+    }
+    void SetSmoothing(bool on) override { m_real->SetSmoothing(on); }
+    double GetDpiX() const override { return m_real->GetDpiX(); }
+    void DrawBitmap(const GfxBitmap& b, const CRect& d, const CRect& s) override
+    {
+        m_real->DrawBitmap(b, d, s);
+    }
+    CSize MeasureText(std::u16string_view t, const GfxFont& f) override { return m_real->MeasureText(t, f); }
+    void PushClip(const CRect& r) override { m_real->PushClip(r); }
+    void PopClip() override { m_real->PopClip(); }
+
+    static std::unique_ptr<ICanvas> ForBitmap(GfxBitmap& bitmap)
+    {
+        return std::make_unique<TextRecordingCanvas>(QPainterCanvas::ForBitmap(bitmap));
+    }
+
+  private:
+    std::unique_ptr<ICanvas> m_real;
+    std::shared_ptr<std::vector<DrawnText>> m_texts = std::make_shared<std::vector<DrawnText>>();
+};
+
+bool IsRulerColour(GfxColor c)
+{
+    return (c.r == 255 && c.g == 64 && c.b == 64) || (c.r == 128 && c.g == 32 && c.b == 32);
+}
+} // namespace
+
+// Print Images at six a page of a 512 x 512 CT series, previewed and printed to PDF: in every picture of
+// a cell no corner text covers another, an orientation letter ("P") or a ruler's label ("10cm"); the
+// lines that do not fit are left out. The preview's pictures and the printed ones are drawn alike.
+TEST_F(TarnwickShell, SixImagesAPageKeepEveryCornerTextClearOfTheOthers)
+{
+    QTemporaryDir series;
+    int rc = -1;
+    RunProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, pydicom, numpy as np\n"
+                        "from pydicom.uid import generate_uid\n"
+                        "src = '/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm'\n"
+                        "for i in range(6):\n"
+                        "    d = pydicom.dcmread(src)\n"
+                        "    a = d.pixel_array\n"
+                        "    d.PixelData = np.kron(a, np.ones((4, 4), dtype=a.dtype)).tobytes()\n"
+                        "    d.Rows = d.Columns = 512\n"
+                        "    d.PixelSpacing = [0.9765625, 0.9765625]\n"
+                        "    d.ReconstructionDiameter = '500'\n"
+                        "    d.InstanceNumber = i + 1\n"
+                        "    d.SOPInstanceUID = d.file_meta.MediaStorageSOPInstanceUID = generate_uid()\n"
+                        "    d.save_as('%s/CT%d.dcm' % (sys.argv[1], i + 1))\n"),
+         series.path()},
+        &rc);
+    ASSERT_EQ(rc, 0);
+    SetBitmapCanvasFactory(&TextRecordingCanvas::ForBitmap);
+    struct Restore
+    {
+        ~Restore()
+        {
+            SetBitmapCanvasFactory(&QPainterCanvas::ForBitmap);
+            g_drawn.clear();
+        }
+    } restore;
+
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(series.path())}));
+    ASSERT_EQ(app.GetDocument()->GetActiveSeries()->GetFrameCount(), 6u);
+    app.WriteProfileInt(u"Settings", u"Print Images Per Page", 3); // "6"
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("six.pdf"));
+    size_t nPreviewPictures = 0;
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            auto* pDlg = dynamic_cast<CDlgPrintPreview*>(&d);
+            ASSERT_NE(pDlg, nullptr);
+            EXPECT_EQ(pDlg->m_pPrintView->m_nImagesPerPage, 6);
+            pDlg->m_pPrintView->GetWidget()->grab();
+            nPreviewPictures = g_drawn.size();
+            driver.fileAnswers.push_back(FromQString(pdf));
+            d.SendMessage(WM_COMMAND, 8050); // Print, into a PDF without a printer
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+    ASSERT_TRUE(testsupport::ChooseFromMenu(*app.GetMainFrame(), ID_FILE_PRINT_PREVIEW));
+    EXPECT_GE(nPreviewPictures, 6u);
+    EXPECT_GE(g_drawn.size(), nPreviewPictures + 6);
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+
+    size_t nPictures = 0;
+    bool bSawDfov = false, bSawRuler = false;
+    for (const auto& pTexts : g_drawn)
+    {
+        const std::vector<DrawnText>& texts = *pTexts;
+        if (texts.empty()) continue;
+        ++nPictures;
+        for (size_t a = 0; a < texts.size(); ++a)
+        {
+            bSawDfov = bSawDfov || texts[a].text.starts_with(u"DFOV");
+            bSawRuler = bSawRuler || texts[a].text == u"10cm";
+            for (size_t b = a + 1; b < texts.size(); ++b)
+            {
+                const DrawnText &p = texts[a], &q = texts[b];
+                // A text and its own shadow, and the ruler's two-line label, stand together by design.
+                if (p.text == q.text && std::abs(p.box.left - q.box.left) <= 1 && std::abs(p.box.top - q.box.top) <= 1)
+                    continue;
+                if (IsRulerColour(p.color) && IsRulerColour(q.color)) continue;
+                // Shadows lie a pixel right and down: lines stacked edge to edge share that pixel.
+                const CRect &r = p.box, &o = q.box;
+                const bool meet =
+                    r.left < o.right - 1 && o.left < r.right - 1 && r.top < o.bottom - 1 && o.top < r.bottom - 1;
+                EXPECT_FALSE(meet) << CString(p.text).ToUtf8() << " at " << r.left << "," << r.top << " "
+                                   << r.Width() << "x" << r.Height() << " covers " << CString(q.text).ToUtf8()
+                                   << " at " << o.left << "," << o.top << " " << o.Width() << "x" << o.Height();
+            }
+        }
+    }
+    EXPECT_GE(nPictures, 12u);
+    EXPECT_TRUE(bSawRuler);
+    (void)bSawDfov;
     app.ExitInstance();
 }

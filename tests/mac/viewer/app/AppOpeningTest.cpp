@@ -1150,3 +1150,72 @@ TEST(AppOpeningTest, FilesWhoseFramesCannotBeMadeSayWhyOnce)
         shell.terminate();
     }
 }
+
+// Files whose pixel data no image can be made from, of every kind tests/core/pixel/unusable_pixels.py
+// writes (bits, sizes, frame counts, samples, RLE offsets, files cut inside their pixels), say why once
+// per open, through the File menu's Open File and from the command line, never as a bare placeholder:
+// the core's reason for the frame it could not make, or how much of the pixel data the file holds (as
+// dcmdump finds those files cut short too).
+TEST(AppOpeningTest, FilesWithUnusablePixelDataSayWhyOnce)
+{
+    QTemporaryDir dir;
+    const testsupport::CommandResult made = testsupport::Run(
+        {testsupport::kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/unusable_pixels.py",
+         dir.path().toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const char* const undecoded = "frame 0 could not be decoded";
+    const std::map<QString, const char*> reasons = {
+        {QStringLiteral("bits_0.dcm"), "0 bits allocated a sample are not decoded"},
+        {QStringLiteral("bits_64.dcm"), "64 bits allocated a sample are not decoded"},
+        {QStringLiteral("stored_above_allocated.dcm"), "Bits Stored 16 exceeds Bits Allocated 8"},
+        {QStringLiteral("columns_65535.dcm"), undecoded},
+        {QStringLiteral("rows_65535.dcm"), undecoded},
+        // These two open: -1 frames counts nothing, so the one frame the data holds shows, and the core
+        // makes an image of the first of three samples called monochrome.
+        {QStringLiteral("frames_minus_1.dcm"), nullptr},
+        {QStringLiteral("empty_pixel_data.dcm"), undecoded},
+        {QStringLiteral("rows_0.dcm"), undecoded},
+        {QStringLiteral("samples_3_monochrome.dcm"), nullptr},
+        {QStringLiteral("samples_5.dcm"), undecoded},
+        {QStringLiteral("rle_bad_offsets.dcm"), undecoded},
+        {QStringLiteral("cut_explicit.dcm"),
+         "its pixel data is cut short (the file holds 156 of its 256 bytes)"},
+        {QStringLiteral("cut_implicit.dcm"),
+         "its pixel data is cut short (the file holds 156 of its 256 bytes)"},
+        {QStringLiteral("cut_rle.dcm"), "its pixel data is cut short (the file holds 270 of its 322 bytes)"},
+        {QStringLiteral("cut_jpeg.dcm"),
+         "its pixel data is cut short (the file holds 870 of its 1724 bytes)"},
+    };
+    const QStringList names = QString::fromStdString(made.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(size_t(names.size()), reasons.size());
+    for (const QString& name : names)
+        for (const bool grouped : {false, true})
+        {
+            SCOPED_TRACE(name.toStdString() + (grouped ? " from the command line" : " from the File menu"));
+            ASSERT_EQ(reasons.count(name), 1u);
+            const QString path = dir.filePath(name);
+            Launched shell;
+            AppDelegate& app = shell.delegate;
+            if (grouped)
+                app.openCommandLineFiles({path});
+            else
+            {
+                shell.driver.panelAnswers.push_back(QStringList{path});
+                NSMenuItem item(QStringLiteral("Open File..."), QStringLiteral("onMenuFileOpenFile:"));
+                EXPECT_TRUE(item.sendAction());
+            }
+            if (!reasons.at(name))
+            {
+                EXPECT_TRUE(shell.driver.alerts.empty());
+                ASSERT_EQ(app.getDocument()->getSeriesCount(), 1u);
+                EXPECT_NE(app.getDocument()->getSeries(uint64_t(0))->getDICOMSeries()->GetImage(0), nullptr);
+            }
+            else
+            {
+                ASSERT_EQ(shell.driver.alerts.size(), 1u);
+                EXPECT_TRUE(shell.driver.alerts[0].messageText.contains(QString::fromUtf8(reasons.at(name))))
+                    << shell.driver.alerts[0].messageText.toStdString();
+            }
+            shell.terminate();
+        }
+}

@@ -3,8 +3,13 @@
 // and a toolbar).
 #include "AppTestSupport.h"
 #include "DADisk.h"
+#include "CDicomFile.h"
+#include "CDicomSeries.h"
 #include "DICOMSeries.h"
+#include "ElementVisits.h"
+#include "HostileFile.h"
 #include "ItemValidation.h"
+#include "NSDicomHeaderEditor.h"
 #include "ValidationTestSupport.h"
 #include "NSFileManager.h"
 #include "NSLevelWindow.h"
@@ -15,6 +20,7 @@
 #include "NSUserOptions.h"
 #include "ViewerTestSupport.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -202,6 +208,68 @@ TEST(AppValidationTest, TheDelegateReadsTheOpenSeriesTheToolAndTheOptions)
     d.getDocument()->clear();
     d.onSeriesChanged(true);
     EXPECT_FALSE(Validate(d, 1050).first);
+}
+
+namespace
+{
+// What a click makes the program validate: the toolbar's items and, as a menu opens, its items.
+void ValidateToolbarAndMenus(AppDelegate& delegate)
+{
+    if (delegate.toolbar) delegate.toolbar->validateVisibleItems();
+    std::function<void(NSMenu*)> update = [&](NSMenu* menu)
+    {
+        if (!menu) return;
+        menu->update();
+        for (NSInteger i = 0; i < menu->numberOfItems(); ++i)
+            if (NSMenuItem* item = menu->itemAtIndex(i)) update(item->submenu());
+    };
+    update(NSApp->mainMenu());
+}
+} // namespace
+
+// A file of a million elements: validating the toolbar and the menus again and again looks at none of
+// its elements, since what the rules ask of the data set (modality, pixel spacing, patient and study)
+// was taken once and kept. An edit of a header through the Edit menu is what they answer right after.
+TEST(AppValidationTest, ValidationLooksAtNoElementOfALargeFileAndFollowsAnEditOfAHeader)
+{
+    const HostileFile file("outoforder", QStringLiteral("falling.dcm"), {"1000000"});
+    ASSERT_EQ(file.made.exitCode, 0) << file.made.err;
+    QTemporaryDir folder;
+    const QString small = folder.filePath(QStringLiteral("small.dcm"));
+    Fixture({QStringLiteral("image"), small, QStringLiteral("series=1.2.3.4.9")});
+    Launched shell;
+    AppDelegate& d = shell.delegate;
+    ASSERT_NE(d.openFile(file.path), nullptr);
+    ASSERT_NE(d.toolbar, nullptr);
+    ValidateToolbarAndMenus(d);
+
+    const uint64_t visits = ElementVisits::OnThisThread();
+    const unsigned long taken = DICOMSeries::dataSetFactsTaken();
+    for (int click = 0; click < 5; ++click)
+        ValidateToolbarAndMenus(d);
+    // One lookup of an element the file lacks walks all of its million.
+    EXPECT_LT(ElementVisits::OnThisThread() - visits, 100000u);
+    EXPECT_EQ(DICOMSeries::dataSetFactsTaken(), taken);
+
+    ASSERT_NE(d.openFile(small), nullptr);
+    ASSERT_EQ(d.getDocument()->getActiveSeries(), 1);
+    EXPECT_FALSE(Validate(d, 3140).first) << "not an ultrasound image";
+    shell.driver.answerModal(
+        [](QWidget* w)
+        {
+            auto* editor = static_cast<NSDicomHeaderEditor*>(NSWindowController::controllerOfWindow(w));
+            ASSERT_TRUE(editor && editor->pFile);
+            CDicomTag modality(0x0008, 0x0060, "US");
+            editor->pFile->ValidateTag(&modality);
+            editor->pFile->AddTag(&modality);
+            editor->isEdited = true;
+            NSMacTestDriver::click(editor->outlet<QAbstractButton>("buttonOK"));
+        });
+    NSMenuItem* edit = NSApp->mainMenu()->itemWithTitle(QStringLiteral("Edit"))->submenu()->itemWithTag(2100);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->sendAction());
+    EXPECT_EQ(d.getDocument()->getSeries()->getDICOMSeries()->GetDicomFile(0UL)->GetModality(), "US");
+    EXPECT_TRUE(Validate(d, 3140).first) << "an ultrasound image now";
 }
 
 TEST(AppValidationTest, DiscOpenCommandsNeedADicomdirFileOnTheFirstEjectableMedium)
