@@ -30,9 +30,12 @@ bool UncompressedSyntax(CStringA uid)
 
 // The VR of native pixel data built from images: words from 9 bits up; below, the VR of the native
 // element it replaces when there is one, since a big-endian syntax orders OB and OW samples differently.
-CStringA RebuiltPixelVR(const CPixelModule& m, const CDicomTag* nativeStored)
+CStringA RebuiltPixelVR(const CPixelModule& m, bool bigEndian, const CDicomTag* nativeStored)
 {
     if (EffectiveBits(m) >= 9) return "OW";
+    // Big endian swaps the bytes of every OW word: samples of one byte are OB there, or a reader that
+    // takes them byte by byte gets each pair the wrong way round.
+    if (bigEndian) return "OB";
     if (nativeStored && (nativeStored->GetVR() == "OB" || nativeStored->GetVR() == "OW"))
         return nativeStored->GetVR();
     return CDicomTag7FE0(0x7FE0, 0x0010).GetPossibleVR();
@@ -387,7 +390,8 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
         return ReplaceCompressedImages(file, images);
     auto* element = new CDicomTag7FE0(0x7FE0, 0x0010);
     auto* stored = dynamic_cast<CDicomTag7FE0*>(file->GetTag(0x7FE0, 0x0010));
-    element->SetVR(RebuiltPixelVR(*file, stored && stored->GetSQTagCount() == 0 ? stored : handedOverElement));
+    element->SetVR(RebuiltPixelVR(*file, file->IsBigEndian(),
+                                  stored && stored->GetSQTagCount() == 0 ? stored : handedOverElement));
     ColourModel model;
     file->m_bLendStoredFrames = stored != nullptr;
     const bool built = ColourModelOf(file, model) && BuildImageData(file, images, element, model);
@@ -487,7 +491,7 @@ bool CDicomFile::ImagesGiveStoredSamples()
     if (!labelled || !ColourModelOf(this, model)) return false;
     // Nor can a rebuild give back a big-endian element whose VR it would change: 8-bit OB samples
     // would be written as swapped words.
-    if (IsBigEndian() && stored->GetVR() != RebuiltPixelVR(*this, nullptr)) return false;
+    if (IsBigEndian() && stored->GetVR() != RebuiltPixelVR(*this, true, nullptr)) return false;
     const unsigned columns = (unsigned)std::max(m_nColumns, 0), rows = (unsigned)std::max(m_nRows, 0);
     const int frames = m_nFrames;
     bool same = true;

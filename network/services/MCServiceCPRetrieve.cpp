@@ -64,55 +64,18 @@ const MCPresentationContext* ChooseContext(const std::vector<const MCPresentatio
     return best;
 }
 
-bool IsUltrasoundMultiFrame(const CStringA& sopClass)
-{
-    return sopClass == "1.2.840.10008.5.1.4.1.1.3.1" || sopClass == "1.2.840.10008.5.1.4.1.1.3" ||
-           sopClass == "1.2.840.10008.5.1.4.1.1.6.2";
-}
-
-// The contexts a move proposes to its destination. A context settles on one syntax, so each
-// class gets one context per stored coding other than little endian (the objects can go as they
-// are), one for both little endian syntaxes, and for the ultrasound classes a last one with JPEG
-// Baseline alone, used only when the destination takes nothing lossless.
+// The contexts a move proposes to its destination: those of any send of the objects (a context per
+// stored coding, the uncompressed fallback, JPEG Baseline last for ultrasound), as many as one
+// association carries.
 std::vector<MCPresentationContext> MoveContexts(const std::vector<CCStoreData>& objects)
 {
-    using namespace TransferSyntaxUID;
-    std::vector<CStringA> classes;
+    std::vector<std::pair<CStringA, CStringA>> kinds;
     for (const CCStoreData& object : objects)
-        if (std::find(classes.begin(), classes.end(), object.m_strSOPClassUID) == classes.end())
-            classes.push_back(object.m_strSOPClassUID);
+        kinds.emplace_back(object.m_strSOPClassUID, object.m_strTransferSyntax);
     std::vector<MCPresentationContext> contexts;
-    auto add = [&](const CStringA& cls, std::vector<CStringA> syntaxes)
-    {
-        // Context IDs are odd and fit one byte.
-        if (contexts.size() >= 128) return;
-        MCPresentationContext c;
-        c.m_nID = (unsigned char)(2 * contexts.size() + 1);
-        c.m_strAbstractSyntax = cls;
-        c.m_vTransferSyntaxes = std::move(syntaxes);
-        contexts.push_back(std::move(c));
-    };
-    for (const CStringA& cls : classes)
-    {
-        std::vector<CStringA> own;
-        for (const CCStoreData& object : objects)
-        {
-            CStringA syntax = object.m_strTransferSyntax;
-            while (!syntax.IsEmpty() && syntax[syntax.GetLength() - 1] == '\0')
-                syntax = syntax.Left(syntax.GetLength() - 1);
-            syntax.Trim();
-            if (object.m_strSOPClassUID != cls || syntax.IsEmpty() || syntax == kExplicitLittle ||
-                syntax == kImplicitLittle)
-                continue;
-            if (std::find(own.begin(), own.end(), syntax) == own.end()) own.push_back(syntax);
-        }
-        for (const CStringA& syntax : own)
-            add(cls, {syntax});
-        add(cls, {kExplicitLittle, kImplicitLittle});
-        if (IsUltrasoundMultiFrame(cls) && std::find(own.begin(), own.end(), kJpegBaseline) == own.end())
-            add(cls, {kJpegBaseline});
-    }
-    return contexts;
+    MCStoreSCU::AddContexts(contexts, kinds, false);
+    const auto associations = MCStoreSCU::AssociationsOf(contexts);
+    return associations.empty() ? contexts : associations.front();
 }
 } // namespace
 

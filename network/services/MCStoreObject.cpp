@@ -95,6 +95,20 @@ CStringA NewIdentity(CDicomFile& file)
     SetText(file, 0x0028, 0x2110, "01");
     return uid;
 }
+// A coded fragment of odd length (some writers leave one) makes the data set odd, which a peer refuses
+// as a message: the fragment gets the zero byte DICOM asks of it, which decoders ignore.
+void PadOddFragments(CDicomFile& file)
+{
+    CDicomTag* pixels = file.GetTag((unsigned short)0x7FE0, (unsigned short)0x0010);
+    if (!pixels || pixels->GetSQTagCount() == 0) return;
+    static const char zero = '\0';
+    for (CDicomTag* item : pixels->GetSQSubTag())
+    {
+        if (!item || item->IsUndefinedLength() || item->GetDataSize() % 2 == 0) continue;
+        // An item has no VR: the text rule pads it, here with a zero byte.
+        item->ValidateTag(nullptr, &zero);
+    }
+}
 } // namespace
 
 MCStoreObject::MCStoreObject() = default;
@@ -116,8 +130,10 @@ int MCStoreObject::SyntaxCost(const CStringA& syntax, const CStringA& ownSyntax)
     const CStringA wanted = Trimmed(syntax);
     if (!wanted.IsEmpty() && wanted == Trimmed(ownSyntax)) return 0;
     const Writable* writable = FindWritable(wanted);
-    if (!writable) return 3;
-    return writable->lossy ? 2 : 1;
+    if (!writable) return 4;
+    if (writable->lossy) return 3;
+    // Big endian is retired: an object stored otherwise goes in it only where nothing else keeps it.
+    return wanted == TransferSyntaxUID::kExplicitBig ? 2 : 1;
 }
 
 const char* MCStoreObject::Describe(Result result) const
@@ -218,6 +234,9 @@ MCStoreObject::Result MCStoreObject::Prepare(const CStringA& syntax, int jpegQua
         else if (writable->lossy && hasPixels)
             SetText(file, 0x0028, 0x2110, "01");
     }
+
+    file.ReadPixelData();
+    PadOddFragments(file);
 
     // The meta group is serialized with the rest (removing it would make the pixel data look
     // out of step with the syntax); its bytes are then cut from the front.

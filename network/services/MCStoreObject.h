@@ -49,7 +49,8 @@ class MCStoreObject
     static bool IsWritableSyntax(const CStringA& syntax);
     static bool IsLossySyntax(const CStringA& syntax);
     // How well a syntax keeps an object stored in ownSyntax, lower is better: 0 its own coding,
-    // 1 another lossless coding we can write, 2 a lossy one, 3 one we cannot write.
+    // 1 another lossless coding we can write, 2 explicit big endian (retired), 3 a lossy coding,
+    // 4 one we cannot write.
     static int SyntaxCost(const CStringA& syntax, const CStringA& ownSyntax);
     // What a result other than Ready means, for the transcript (a depth refusal names the
     // syntax of the last Prepare).

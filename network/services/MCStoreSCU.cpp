@@ -60,38 +60,89 @@ void MCStoreSCU::ReleaseFiles(std::vector<MCNetFile>& files)
 }
 
 void MCStoreSCU::AddContexts(std::vector<MCPresentationContext>& contexts,
-                             const std::vector<MCNetFile>& files, bool j2kLossless)
+                             const std::vector<MCNetFile>& files, bool j2kLossless,
+                             bool ultrasoundJpegLossless)
 {
-    // Context IDs are odd and fit one byte: at most 128 contexts in one association.
-    auto add = [&](const CStringA& sopClass, std::vector<CStringA> syntaxes)
-    {
-        if (contexts.size() >= 128) return;
-        MCPresentationContext c;
-        c.m_nID = (unsigned char)(2 * contexts.size() + 1);
-        c.m_strAbstractSyntax = sopClass;
-        c.m_vTransferSyntaxes = std::move(syntaxes);
-        contexts.push_back(std::move(c));
-    };
+    std::vector<std::pair<CStringA, CStringA>> objects;
     for (const MCNetFile& file : files)
+        objects.emplace_back(file.m_strSOPClassUID, file.m_strTransferSyntax);
+    AddContexts(contexts, objects, j2kLossless, ultrasoundJpegLossless);
+}
+
+void MCStoreSCU::AddContexts(std::vector<MCPresentationContext>& contexts,
+                             const std::vector<std::pair<CStringA, CStringA>>& objects, bool j2kLossless,
+                             bool ultrasoundJpegLossless)
+{
+    std::vector<CStringA> classes;
+    for (const auto& object : objects)
     {
-        const CStringA sopClass = Uid(file.m_strSOPClassUID);
+        const CStringA sopClass = Uid(object.first);
+        if (sopClass.IsEmpty() || std::find(classes.begin(), classes.end(), sopClass) != classes.end())
+            continue;
         bool known = false;
         for (const MCPresentationContext& c : contexts)
             known = known || c.m_strAbstractSyntax == sopClass;
-        if (known) continue;
-        // A context settles on one syntax, which the peer picks: the first holds only syntaxes that
-        // keep the object as it is, and JPEG Baseline for the ultrasound classes has a context of
-        // its own, so that the send takes it only when the peer accepted nothing lossless.
-        std::vector<CStringA> kept;
-        const CStringA own = Uid(file.m_strTransferSyntax);
-        if (!own.IsEmpty() && own != kExplicitLittle && own != kImplicitLittle) kept.push_back(own);
-        const bool ultrasound = IsUltrasoundMultiFrame(sopClass);
-        if (j2kLossless && !ultrasound && own != kJ2kLossless) kept.push_back(kJ2kLossless);
-        kept.push_back(kExplicitLittle);
-        kept.push_back(kImplicitLittle);
-        add(sopClass, std::move(kept));
-        if (ultrasound && own != kJpegBaseline) add(sopClass, {kJpegBaseline});
+        if (!known) classes.push_back(sopClass);
     }
+    // Contexts in the association being filled: those after the last one numbered 1.
+    size_t used = 0;
+    for (size_t i = contexts.size(); i > 0; --i)
+        if (contexts[i - 1].m_nID == 1)
+        {
+            used = contexts.size() - (i - 1);
+            break;
+        }
+    for (const CStringA& sopClass : classes)
+    {
+        // A peer settles each context on one syntax. A context per stored coding lets it take each
+        // object as it is stored wherever it can; the uncompressed pair is the fallback every peer
+        // takes; JPEG Baseline, lossy, has a context of its own, used only when nothing keeps the object.
+        std::vector<std::vector<CStringA>> proposed;
+        std::vector<CStringA> own;
+        for (const auto& object : objects)
+        {
+            const CStringA syntax = Uid(object.second);
+            if (Uid(object.first) != sopClass || syntax.IsEmpty() || syntax == kExplicitLittle ||
+                syntax == kImplicitLittle || std::find(own.begin(), own.end(), syntax) != own.end())
+                continue;
+            own.push_back(syntax);
+            proposed.push_back({syntax});
+        }
+        auto holds = [&](const char* syntax)
+        { return std::find(own.begin(), own.end(), CStringA(syntax)) != own.end(); };
+        const bool ultrasound = IsUltrasoundMultiFrame(sopClass);
+        if (j2kLossless && !ultrasound && !holds(kJ2kLossless)) proposed.push_back({kJ2kLossless});
+        proposed.push_back({kExplicitLittle, kImplicitLittle});
+        if (ultrasound && !holds(kJpegBaseline)) proposed.push_back({kJpegBaseline});
+        if (ultrasound && ultrasoundJpegLossless && !holds(kJpegLossless))
+            proposed.push_back({kJpegLossless});
+        // Context IDs are odd and fit one byte: an association carries at most 128. A class whose
+        // contexts do not fit in the one being filled starts the next, numbered from 1 again.
+        if (used + proposed.size() > kMaxContexts) used = 0;
+        for (std::vector<CStringA>& syntaxes : proposed)
+        {
+            if (used >= kMaxContexts) break;
+            MCPresentationContext c;
+            c.m_nID = (unsigned char)(2 * used + 1);
+            c.m_strAbstractSyntax = sopClass;
+            c.m_vTransferSyntaxes = std::move(syntaxes);
+            contexts.push_back(std::move(c));
+            ++used;
+        }
+    }
+}
+
+std::vector<std::vector<MCPresentationContext>>
+MCStoreSCU::AssociationsOf(const std::vector<MCPresentationContext>& contexts)
+{
+    std::vector<std::vector<MCPresentationContext>> associations;
+    for (const MCPresentationContext& c : contexts)
+    {
+        if (associations.empty() || (c.m_nID == 1 && !associations.back().empty()))
+            associations.emplace_back();
+        associations.back().push_back(c);
+    }
+    return associations;
 }
 
 void MCStoreSCU::ReadJobFiles(MCStoreSCU& user, MCNetJob& job)
@@ -602,7 +653,55 @@ bool MCStoreSCU::RequestCStore(MCStoreSCU& user, MCNetJob& job, int socket, bool
     }
     user.SetConnectionStatus("Connected");
     MCServicePool::UpdateServiceData(&user);
-    const bool ok = user.RequestCStore(job.m_Query, job.m_vFiles, job.m_vContexts, nullptr);
+    const std::vector<std::vector<MCPresentationContext>> associations = AssociationsOf(job.m_vContexts);
+    bool ok = true;
+    if (associations.size() <= 1)
+        ok = user.RequestCStore(job.m_Query, job.m_vFiles, job.m_vContexts, nullptr);
+    else
+    {
+        // More contexts than one association carries: the files go class by class on one association
+        // for each set of contexts, one after the other.
+        unsigned int sent = 0;
+        std::vector<bool> taken(job.m_vFiles.size(), false);
+        for (size_t a = 0; a < associations.size(); ++a)
+        {
+            std::vector<MCNetFile> part;
+            for (size_t f = 0; f < job.m_vFiles.size(); ++f)
+            {
+                MCNetFile& entry = job.m_vFiles[f];
+                if (taken[f]) continue;
+                const CStringA sopClass = Uid(entry.m_strSOPClassUID);
+                bool here = false;
+                for (const MCPresentationContext& c : associations[a])
+                    here = here || c.m_strAbstractSyntax == sopClass;
+                // Files of a class no context names go with the last association and fail there.
+                if (!here && a + 1 < associations.size()) continue;
+                taken[f] = true;
+                part.push_back(entry);
+                entry.m_pFile = nullptr;
+            }
+            if (part.empty()) continue;
+            if (sent > 0)
+            {
+                CStringA line;
+                line.Format("# The next %u file(s) go on association %u\r\n\r\n", (unsigned)part.size(),
+                            sent + 1);
+                user.AppendLogMessage(line);
+                if (!user.Connect(job.m_strHost, job.m_nPort))
+                {
+                    ReleaseFiles(part);
+                    ok = false;
+                    continue;
+                }
+            }
+            ok = user.RequestCStore(job.m_Query, part, associations[a], nullptr) && ok;
+            ++sent;
+        }
+        CStringA line;
+        line.Format("# The files went on %u associations\r\n\r\n", sent);
+        user.AppendLogMessage(line);
+        user.SetServiceResult(ok ? "Succeeded" : "Failed");
+    }
     MCServicePool::UpdateServiceData(&user);
     MCServicePool::RemoveService(&user);
     return ok;

@@ -9,6 +9,7 @@
 #include "MCNetFile.h"
 #include "MCServiceCU.h"
 
+#include <utility>
 #include <vector>
 
 class CDicomFile;
@@ -48,12 +49,25 @@ class MCStoreSCU : public MCServiceCU
     bool GetCStoreResponse();
     unsigned short GetLastStatus() const { return m_nLastStatus; }
 
-    // The presentation contexts for a list of files, in the order the classes first appear: per SOP
-    // class one with the file's own compressed syntax, JPEG 2000 lossless when asked, then explicit
-    // and implicit little endian; for the ultrasound multi-frame classes a second with JPEG Baseline
-    // alone, which a send takes only when the peer accepted nothing that keeps the object as it is.
+    // An association carries at most this many presentation contexts (their IDs are odd bytes).
+    static constexpr size_t kMaxContexts = 128;
+    // Appends the presentation contexts for a list of files, classes in the order they first appear:
+    // per SOP class one context for each transfer syntax its files are stored in (other than little
+    // endian) holding that syntax alone, JPEG 2000 lossless alone when asked (not for ultrasound),
+    // explicit and implicit little endian together, and for the ultrasound multi-frame classes JPEG
+    // Baseline alone (and JPEG lossless alone when asked), which a send takes only when the peer
+    // accepted nothing that keeps the object as it is. A class whose contexts do not fit in the
+    // association being filled starts another, its IDs counted from 1 again (AssociationsOf).
     static void AddContexts(std::vector<MCPresentationContext>& contexts, const std::vector<MCNetFile>& files,
-                            bool j2kLossless);
+                            bool j2kLossless, bool ultrasoundJpegLossless = false);
+    // The same for (SOP class, transfer syntax) pairs.
+    static void AddContexts(std::vector<MCPresentationContext>& contexts,
+                            const std::vector<std::pair<CStringA, CStringA>>& objects, bool j2kLossless,
+                            bool ultrasoundJpegLossless = false);
+    // The contexts of each association a list made by AddContexts needs: it is cut before every
+    // context numbered 1 but the first.
+    static std::vector<std::vector<MCPresentationContext>>
+    AssociationsOf(const std::vector<MCPresentationContext>& contexts);
     // Reads the files of the job that have no file object yet (a failed read leaves none).
     static void ReadJobFiles(MCStoreSCU& user, MCNetJob& job);
     // Deletes every file object of the list and sets it to null.

@@ -28,9 +28,6 @@
 namespace
 {
 constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
-constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
-constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
-constexpr const char* kUltrasoundMultiFrame = "1.2.840.10008.5.1.4.1.1.3.1";
 
 NSString Text(const CStringA& bytes)
 {
@@ -200,20 +197,9 @@ bool HaveDicomNodes()
 
 std::vector<MCPresentationContext> StoreContextsFor(const std::vector<MCNetFile>& files)
 {
+    // The ultrasound multi-frame class also offers JPEG lossless, after JPEG baseline.
     std::vector<MCPresentationContext> contexts;
-    MCStoreSCU::AddContexts(contexts, files, false);
-    // The ultrasound multi-frame class also offers JPEG lossless, right after JPEG baseline.
-    for (MCPresentationContext& context : contexts)
-    {
-        if (Trimmed(context.m_strAbstractSyntax) != kUltrasoundMultiFrame) continue;
-        auto& syntaxes = context.m_vTransferSyntaxes;
-        if (std::find(syntaxes.begin(), syntaxes.end(), CStringA(kJpegLossless)) != syntaxes.end()) continue;
-        auto at = std::find(syntaxes.begin(), syntaxes.end(), CStringA(kJpegBaseline));
-        if (at == syntaxes.end()) at = std::find(syntaxes.begin(), syntaxes.end(), CStringA(kExplicitLittle));
-        else
-            ++at;
-        syntaxes.insert(at, CStringA(kJpegLossless));
-    }
+    MCStoreSCU::AddContexts(contexts, files, false, true);
     return contexts;
 }
 

@@ -40,6 +40,6 @@ bool HaveDicomNodes();
 // transfer window; a series without a readable file ends the sending.
 void SendDatabaseSeriesToCStore(const std::vector<NSDBSeries>& series);
 
-// The contexts a job of these files proposes: one per SOP class in order of first appearance, ids
-// 1, 3, 5, ...; the ultrasound multi-frame class also offers JPEG lossless.
+// The contexts a job of these files proposes: those of every send (MCStoreSCU::AddContexts); the
+// ultrasound multi-frame classes also offer JPEG lossless.
 std::vector<MCPresentationContext> StoreContextsFor(const std::vector<MCNetFile>& files);

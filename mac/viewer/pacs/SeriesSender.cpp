@@ -1,6 +1,7 @@
 #include "SeriesSender.h"
 
 #include "CDicomFile.h"
+#include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
 #include "DicomNetLib.h"
@@ -22,6 +23,20 @@ void Repaint()
 {
     NSApp->sendPendingEvents();
 }
+
+// Whether every shown frame of the file is still what its stored pixels decoded into: nothing the user
+// did changed its samples.
+bool ShownAsStored(CDicomSeries& series, CDicomFile* file)
+{
+    const unsigned long count = series.GetFrameCount();
+    for (unsigned long k = 0; k < count; ++k)
+    {
+        CDicomFrame* frame = series.GetFrame(k);
+        if (!frame || frame->GetDicomFile() != file || !frame->HasImage()) continue;
+        if (!file->IsImageAsDecoded((unsigned int)frame->GetFrameNumber(), frame->GetImage())) return false;
+    }
+    return true;
+}
 } // namespace
 
 void PrepareSeriesFiles(CDicomSeries& series, NSTransferSeries& window, std::vector<MCNetFile>& entries)
@@ -40,11 +55,12 @@ void PrepareSeriesFiles(CDicomSeries& series, NSTransferSeries& window, std::vec
         const CStringA sopClass = TagText(*file, 0x0008, 0x0016);
         const CStringA sopInstance = TagText(*file, 0x0008, 0x0018);
         if (sopClass.IsEmpty() || sopInstance.IsEmpty()) continue;
-        std::unique_ptr<CDicomFile> copy(series.CreateTempFile(n - 1, true));
+        // The copy holds the pixel data of what is shown: the stored element itself (its coding, colour
+        // model and byte order) for frames nobody changed, frames built from the images for the others.
+        // The job then codes it for the peer as the node's retrieve does. Palette colour becomes RGB only
+        // where an edited image has to be coded again; an unchanged one keeps its palette.
+        std::unique_ptr<CDicomFile> copy(series.CreateTempFile(n - 1, !ShownAsStored(series, file)));
         if (!copy) continue;
-        copy->SetCreateSingleImage(false);
-        copy->CreateImages();
-        copy->RemoveTag(0x7FE0, 0x0010);
         MCNetFile entry;
         entry.m_strSOPClassUID = sopClass;
         entry.m_strSOPInstanceUID = sopInstance;

@@ -20,8 +20,8 @@ struct SeriesToSend
 };
 
 // Appends one entry per file of the series (SOP class and instance read as ISO_IR 100, a file lacking
-// either passed over), the copy made with its images and without its Pixel Data element, which the job
-// builds again from the images.
+// either passed over), the copy holding the pixel data of the shown frames: as stored where nothing
+// changed them.
 void PrepareSeriesFiles(CDicomSeries& series, NSTransferSeries& window, std::vector<MCNetFile>& entries);
 // Whether the series has a first file holding a SOP Class UID (a series without one is not sent).
 bool SeriesCanBeSent(CDicomSeries* series);

@@ -45,11 +45,10 @@ TEST_F(PydicomCases, EveryFrameEqualsPydicom)
         // pixels twice. YBR samples and one-bit values held as bytes do not come back from the images
         // byte for byte, nor do padding bytes after the frames (128 in MR_small_padded), so those files
         // keep theirs, to write unchanged frames as they were read. Big-endian samples are held in the
-        // machine's order once read, as the images hold them; but 8-bit OB samples of a big-endian file
-        // stay, since a rebuild would make them words and swap their bytes in pairs.
+        // machine's order once read, as the images hold them; 8-bit OB samples of a big-endian file come
+        // back too, since a rebuild writes one-byte samples of a big-endian file as OB, never as words.
         const bool kept = file.GetPhotometricInterpretation().Left(3) == "YBR" ||
-                          file.m_nBitsAllocated == 1 || c.name == "corpus_MR_small_padded" ||
-                          c.name == "corpus_ExplVR_BigEnd";
+                          file.m_nBitsAllocated == 1 || c.name == "corpus_MR_small_padded";
         EXPECT_EQ(file.GetTag(0x7FE0, 0x0010) != nullptr, kept);
     }
 }

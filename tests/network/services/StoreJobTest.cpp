@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <filesystem>
 #include <netinet/in.h>
@@ -95,12 +96,14 @@ std::string ReceivedFile(const std::string& folder, const std::string& sopInstan
 }
 } // namespace
 
-TEST(StoreJobs, ContextRuleOwnSyntaxPerClassAndBaselineAloneForUltrasound)
+TEST(StoreJobs, ContextRuleOneContextPerStoredSyntaxTheUncompressedPairAndBaselineAloneForUltrasound)
 {
     std::vector<MCNetFile> files;
     files.push_back(Entry(kCT, kJpegLossless));
     for (int i = 0; i < 9; ++i)
         files.push_back(Entry(kCT, i % 2 ? kExplicitLittle : kImplicitLittle));
+    files.push_back(Entry(kCT, "1.2.840.10008.1.2.4.90"));
+    files.push_back(Entry(kCT, kJpegLossless)); // a syntax already offered for the class
     files.push_back(Entry(kUSMulti, "1.2.840.10008.1.2.5"));
     files.push_back(Entry(kUSMulti, kExplicitLittle));
     files.push_back(
@@ -109,27 +112,65 @@ TEST(StoreJobs, ContextRuleOwnSyntaxPerClassAndBaselineAloneForUltrasound)
 
     std::vector<MCPresentationContext> contexts;
     MCStoreSCU::AddContexts(contexts, files, false);
-    // JPEG Baseline shares no context with a syntax that keeps the object, or the peer could pick it
-    // over them.
-    ASSERT_EQ(contexts.size(), 5u);
-    const std::vector<std::vector<std::string>> expected = {{kJpegLossless, kExplicitLittle, kImplicitLittle},
-                                                            {"1.2.840.10008.1.2.5", kExplicitLittle, kImplicitLittle},
-                                                            {kJpegBaseline},
-                                                            {kJpegBaseline, kExplicitLittle, kImplicitLittle},
-                                                            {kExplicitLittle, kImplicitLittle}};
+    // Each stored syntax alone, so that a peer accepting it takes the object as stored; JPEG Baseline
+    // shares no context with a syntax that keeps the object, or the peer could pick it over them.
+    const std::vector<std::pair<const char*, std::vector<std::string>>> expected = {
+        {kCT, {kJpegLossless}},
+        {kCT, {"1.2.840.10008.1.2.4.90"}},
+        {kCT, {kExplicitLittle, kImplicitLittle}},
+        {kUSMulti, {"1.2.840.10008.1.2.5"}},
+        {kUSMulti, {kExplicitLittle, kImplicitLittle}},
+        {kUSMulti, {kJpegBaseline}},
+        {"1.2.840.10008.5.1.4.1.1.3", {kJpegBaseline}},
+        {"1.2.840.10008.5.1.4.1.1.3", {kExplicitLittle, kImplicitLittle}},
+        {"1.2.840.10008.5.1.4.1.1.6.1", {kExplicitLittle, kImplicitLittle}}};
+    ASSERT_EQ(contexts.size(), expected.size());
     for (size_t i = 0; i < contexts.size(); ++i)
     {
         EXPECT_EQ(contexts[i].m_nID, 2 * i + 1);
-        EXPECT_EQ(Syntaxes(contexts[i]), expected[i]) << i;
+        EXPECT_EQ(std::string(contexts[i].m_strAbstractSyntax), expected[i].first) << i;
+        EXPECT_EQ(Syntaxes(contexts[i]), expected[i].second) << i;
     }
+    EXPECT_EQ(MCStoreSCU::AssociationsOf(contexts).size(), 1u);
 
-    // The JPEG 2000 lossless choice of an immediate send goes to the non-ultrasound classes only.
+    // The JPEG 2000 lossless choice of an immediate send goes to the non-ultrasound classes only; the
+    // database's sends also offer JPEG lossless for ultrasound, after Baseline.
     std::vector<MCPresentationContext> j2k;
-    MCStoreSCU::AddContexts(j2k, {Entry(kCT, kExplicitLittle), Entry(kUSMulti, kExplicitLittle)}, true);
-    ASSERT_EQ(j2k.size(), 3u);
-    EXPECT_EQ(Syntaxes(j2k[0]), (std::vector<std::string>{"1.2.840.10008.1.2.4.90", kExplicitLittle, kImplicitLittle}));
+    MCStoreSCU::AddContexts(j2k, {Entry(kCT, kExplicitLittle), Entry(kUSMulti, kExplicitLittle)}, true, true);
+    ASSERT_EQ(j2k.size(), 5u);
+    EXPECT_EQ(Syntaxes(j2k[0]), (std::vector<std::string>{"1.2.840.10008.1.2.4.90"}));
     EXPECT_EQ(Syntaxes(j2k[1]), (std::vector<std::string>{kExplicitLittle, kImplicitLittle}));
-    EXPECT_EQ(Syntaxes(j2k[2]), (std::vector<std::string>{kJpegBaseline}));
+    EXPECT_EQ(Syntaxes(j2k[2]), (std::vector<std::string>{kExplicitLittle, kImplicitLittle}));
+    EXPECT_EQ(Syntaxes(j2k[3]), (std::vector<std::string>{kJpegBaseline}));
+    EXPECT_EQ(Syntaxes(j2k[4]), (std::vector<std::string>{kJpegLossless}));
+}
+
+// More contexts than an association carries: a class whose contexts do not fit starts the next
+// association, numbered from 1, and no class is ever cut in two.
+TEST(StoreJobs, ContextsBeyondOneAssociationStartAnotherAndNoClassIsSplit)
+{
+    std::vector<MCNetFile> files;
+    // 43 classes of three contexts each (two stored codings and the uncompressed pair): 129 in all.
+    for (int c = 0; c < 43; ++c)
+    {
+        const std::string uid = "1.2.826.0.1.3680043.10.963.900." + std::to_string(c + 1);
+        files.push_back(Entry(uid.c_str(), "1.2.840.10008.1.2.5"));
+        files.push_back(Entry(uid.c_str(), kJpegLossless));
+        files.push_back(Entry(uid.c_str(), kExplicitLittle));
+    }
+    std::vector<MCPresentationContext> contexts;
+    MCStoreSCU::AddContexts(contexts, files, false);
+    ASSERT_EQ(contexts.size(), 129u);
+    const auto associations = MCStoreSCU::AssociationsOf(contexts);
+    ASSERT_EQ(associations.size(), 2u);
+    ASSERT_EQ(associations[0].size(), 126u);
+    ASSERT_EQ(associations[1].size(), 3u);
+    EXPECT_EQ(associations[0].back().m_nID, 251);
+    for (size_t i = 0; i < associations[1].size(); ++i)
+    {
+        EXPECT_EQ(associations[1][i].m_nID, 2 * i + 1);
+        EXPECT_EQ(std::string(associations[1][i].m_strAbstractSyntax), "1.2.826.0.1.3680043.10.963.900.43");
+    }
 }
 
 TEST(StoreJobs, AddFilesQueuesAJobWithTheNodesTLSFlagAndOwnsTheFiles)
@@ -420,4 +461,51 @@ TEST(StoreJobs, YbrFullRunLengthGoesOutDecodedWithItsSamplesAndColourModel)
         dbtest::Python("import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).PhotometricInterpretation)\n",
                        {file}),
         "YBR_FULL\n");
+}
+
+// A job of more classes than one association offers goes on two, one after the other, and every object
+// arrives once, as it was stored.
+TEST(StoreJobs, AJobOfMoreClassesThanOneAssociationCarriesGoesOnSeveral)
+{
+    QueueScope scope;
+    testsupport::TempDir made, received;
+    const std::string count = dbtest::Python(R"(
+import os, sys, pydicom
+from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian
+for i in range(150):
+    ds = Dataset()
+    ds.file_meta = FileMetaDataset()
+    ds.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds.SOPClassUID = ds.file_meta.MediaStorageSOPClassUID = "1.2.826.0.1.3680043.10.963.901.%d" % (i + 1)
+    ds.SOPInstanceUID = ds.file_meta.MediaStorageSOPInstanceUID = "1.2.826.0.1.3680043.10.963.902.%d" % (i + 1)
+    ds.PatientName, ds.PatientID, ds.Modality = "MANY^CLASSES", "MANY", "OT"
+    ds.save_as(os.path.join(sys.argv[1], "o%03d.dcm" % i), write_like_original=False)
+print(150)
+)",
+                                             {made.Path()});
+    ASSERT_EQ(count, "150\n");
+    std::vector<std::string> paths = testsupport::ListFiles(made.Path(), false);
+    std::sort(paths.begin(), paths.end());
+    usertest::Peer scp;
+    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-pm", "+B", "-od", received.Path()}));
+    const MCServiceData record = RunJob(usertest::StoreJob("STORE", scp.port, paths));
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
+    EXPECT_NE(std::string(record.GetLogMessage()).find("# The files went on 2 associations"),
+              std::string::npos);
+    std::vector<std::string> argv = {
+        testsupport::kPython, "-c",
+        "import pydicom,sys,glob,os\n"
+        "got=[pydicom.dcmread(f) for f in glob.glob(os.path.join(sys.argv[1],'*'))]\n"
+        "byuid={d.SOPInstanceUID:d for d in got}\n"
+        "same=0\n"
+        "for f in sys.argv[2:]:\n"
+        "  s=pydicom.dcmread(f)\n"
+        "  same+=s.SOPInstanceUID in byuid and byuid[s.SOPInstanceUID]==s\n"
+        "print(len(got), same)",
+        received.Path()};
+    argv.insert(argv.end(), paths.begin(), paths.end());
+    const auto same = testsupport::Run(argv);
+    ASSERT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(same.out, "150 150\n");
 }

@@ -23,6 +23,8 @@
 #include "StudyDatabaseScope.h"
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
+#include "UserTestSupport.h"
+#include "network/services/MixedSyntaxes.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
@@ -468,4 +470,62 @@ TEST(AppDatabaseMenu, FolderAndDICOMDIRImportsAndTheDatabaseSetUp)
     NSBundle::setMainBundlePath(QString());
     EXPECT_TRUE(QFileInfo(chosen.filePath(QStringLiteral("KelmoDBv3.db"))).isFile());
     EXPECT_EQ(QString::fromUtf8(DNL_GetDBFile().GetString()), chosen.filePath(QStringLiteral("KelmoDBv3.db")));
+}
+
+// Search Results > Send To C-STORE SCP sends the filed objects of every stored coding as they are stored
+// wherever the peer takes their syntax, and exactly decoded (samples and colour model kept, big endian
+// turned little unchanged) where it takes only implicit VR little endian.
+TEST(AppDatabaseMenu, DatabaseSendKeepsEveryStoredCodingOrDecodesItExactly)
+{
+    mixedtest::MixedSources mixed;
+    std::string why;
+    if (!mixed.Make(why)) GTEST_SKIP() << why;
+    apptest::LaunchedShell shell;
+    AppDelegate& d = shell.delegate;
+    Database db;
+    ASSERT_TRUE(
+        ImportFolderTreeToDatabase(QString::fromStdString(mixed.dir.File("mixed")) + QLatin1Char('/'), true));
+    NSViewDatabase* page = d.getDatabaseView();
+    ASSERT_NE(page, nullptr);
+    const auto configurations = mixedtest::PeerConfigurations();
+    for (size_t column : {size_t(0), size_t(3)})
+    {
+        SCOPED_TRACE(configurations[column].first);
+        testsupport::TempDir out;
+        {
+            usertest::Peer scp;
+            std::vector<std::string> argv = {"storescp", "-aet", "STORESCP", "-od", out.Path()};
+            argv.insert(argv.end(), configurations[column].second.begin(),
+                        configurations[column].second.end());
+            ASSERT_TRUE(scp.Start(argv));
+            DNL_SetServerList({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))});
+            DNL_DeleteAllNetJobs();
+            page->outlet<QPushButton>("buttonSearchAll")->click();
+            const size_t studies = page->tableDBStudy().results().size();
+            ASSERT_GT(studies, 0u);
+            NSIndexSet all;
+            for (size_t i = 0; i < studies; ++i)
+                all.addIndex(i);
+            page->tableDBStudy().getTableView()->selectRowIndexes_byExtendingSelection(all, false);
+            shell.driver.answerModal(
+                [](QWidget* window)
+                { window->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click(); });
+            NSMenu* database = NSApp->mainMenu()->itemWithTitle(QStringLiteral("Database"))->submenu();
+            ASSERT_TRUE(database->itemWithTitle(QStringLiteral("Search Results"))
+                            ->submenu()
+                            ->itemWithTag(12095)
+                            ->sendAction());
+            for (int i = 0; i < 2400; ++i)
+            {
+                DNL_NextNetJob();
+                std::vector<MCNetJob> waiting;
+                DNL_GetAllNetJobs(waiting);
+                if (waiting.empty() && usertest::RunningJobs() == 0) break;
+                QThread::msleep(25);
+            }
+            ASSERT_TRUE(usertest::WaitJobsIdle(60));
+        }
+        mixedtest::CheckReceived(mixed, out.Path(), column, "database send");
+    }
+    DNL_SetServerList({});
 }

@@ -4,6 +4,7 @@
 // cancelled; Send Folder asks for the destination first.
 #include "AppTestSupport.h"
 
+#include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "DICOMDocument.h"
@@ -15,6 +16,7 @@
 #include "ServerListFile.h"
 #include "TestSupport.h"
 #include "UserTestSupport.h"
+#include "network/services/MixedSyntaxes.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -192,5 +194,86 @@ TEST(AppSend, WithNoNodeTheSendSaysSoAndOffersTheNetworkSetup)
     EXPECT_EQ(offered, QStringList{QStringLiteral("ADDED")});
     EXPECT_EQ(shell.driver.unansweredModals, 0);
     EXPECT_TRUE(Jobs().empty());
+    DNL_SetServerList({});
+}
+
+namespace
+{
+// Ticks the network as the PACS page does until no job waits or runs.
+void RunJobs()
+{
+    for (int i = 0; i < 2400; ++i)
+    {
+        DNL_NextNetJob();
+        if (Jobs().empty() && usertest::RunningJobs() == 0) return;
+        QThread::msleep(25);
+    }
+}
+
+// How often storescp's verbose log says this (the port probe of the start is a connection, not an
+// association it acknowledges).
+int Count(const std::string& log, const char* what)
+{
+    int n = 0;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))
+        ++n;
+    return n;
+}
+} // namespace
+
+// Opened as a user opens them, objects of every stored coding go to a peer that takes every syntax as
+// they are stored, by All Series; and Active Series sends the active one once, on one association.
+TEST(AppSend, OpenedObjectsOfEveryCodingGoAsStoredAndTheActiveSeriesOnce)
+{
+    mixedtest::MixedSources mixed;
+    std::string why;
+    if (!mixed.Make(why)) GTEST_SKIP() << why;
+    apptest::Shell shell;
+    Launch(shell);
+    AppDelegate& d = shell.delegate;
+    for (const std::string& path : mixed.Paths())
+        ASSERT_NE(d.openFile(QString::fromStdString(path)), nullptr) << path;
+    ASSERT_EQ(d.getDocument()->getSeriesCount(), mixed.sources.size());
+    NSMenu* file = NSApp->mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
+    NSMenu* send = file->itemWithTitle(QStringLiteral("Send To C-STORE SCP"))->submenu();
+
+    testsupport::TempDir out, logs;
+    {
+        usertest::Peer scp;
+        ASSERT_TRUE(scp.Start({"storescp", "-v", "+xa", "+B", "-aet", "STORESCP", "-od", out.Path()}, true,
+                              logs.File("all.log")));
+        DNL_SetServerList({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))});
+        Answer(shell, "buttonOK");
+        ASSERT_TRUE(send->itemWithTag(1128)->sendAction());
+        EXPECT_EQ(shell.driver.unansweredModals, 0);
+        ASSERT_EQ(Jobs().size(), 1u);
+        RunJobs();
+        ASSERT_TRUE(usertest::WaitJobsIdle(60));
+    }
+    mixedtest::CheckReceived(mixed, out.Path(), 0, "all series");
+    std::string log = testsupport::ReadWholeFile(logs.File("all.log"));
+    EXPECT_EQ(Count(log, "Association Acknowledged"), 1) << log;
+    EXPECT_EQ(Count(log, "Received Store Request"), (int)mixed.sources.size()) << log;
+
+    testsupport::TempDir one;
+    {
+        usertest::Peer scp;
+        ASSERT_TRUE(scp.Start({"storescp", "-v", "+xa", "+B", "-aet", "STORESCP", "-od", one.Path()}, true,
+                              logs.File("active.log")));
+        DNL_SetServerList({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))});
+        Answer(shell, "buttonOK");
+        ASSERT_TRUE(send->itemWithTag(1125)->sendAction());
+        RunJobs();
+        ASSERT_TRUE(usertest::WaitJobsIdle(60));
+    }
+    const std::vector<std::string> received = testsupport::ListFiles(one.Path(), true);
+    ASSERT_EQ(received.size(), 1u);
+    CDicomFile* shown = d.getDocument()->getSeries()->getDICOMSeries()->GetDicomFile(0ul);
+    ASSERT_NE(shown, nullptr);
+    const std::string active = mixedtest::SopInstanceOf(shown->GetPathFileName().GetString());
+    EXPECT_NE(received[0].find(active), std::string::npos) << received[0];
+    log = testsupport::ReadWholeFile(logs.File("active.log"));
+    EXPECT_EQ(Count(log, "Association Acknowledged"), 1) << log;
+    EXPECT_EQ(Count(log, "Received Store Request"), 1) << log;
     DNL_SetServerList({});
 }

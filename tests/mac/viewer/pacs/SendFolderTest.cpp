@@ -11,6 +11,7 @@
 #include "ServerListFile.h"
 #include "TestSupport.h"
 #include "UserTestSupport.h"
+#include "MixedSyntaxes.h"
 
 #include <QPushButton>
 #include <QThread>
@@ -84,5 +85,45 @@ TEST(SendFolder, ANodeThatRefusesEchoGetsNoPanel)
     ASSERT_EQ(driver.alerts.size(), 1u);
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Failed C-ECHO request"));
     EXPECT_EQ(driver.alerts[0].informativeText, QStringLiteral("The server NOBODY is not accessible"));
+    DNL_SetServerList({});
+}
+
+// A folder of objects of every stored coding: each goes as stored where the peer takes its syntax, and
+// exactly decoded where the peer takes only implicit VR little endian.
+TEST(SendFolder, ObjectsOfEveryCodingGoAsStoredOrExactlyDecoded)
+{
+    mixedtest::MixedSources mixed;
+    std::string why;
+    if (!mixed.Make(why)) GTEST_SKIP() << why;
+    DNL_SetAETitle("QMSEND");
+    const auto configurations = mixedtest::PeerConfigurations();
+    for (size_t column : {size_t(0), size_t(3)})
+    {
+        SCOPED_TRACE(configurations[column].first);
+        MacHomeScope home;
+        testsupport::TempDir out;
+        usertest::Peer scp;
+        std::vector<std::string> argv = {"storescp", "-aet", "STORESCP", "-od", out.Path()};
+        argv.insert(argv.end(), configurations[column].second.begin(), configurations[column].second.end());
+        ASSERT_TRUE(scp.Start(argv));
+        pacstest::WriteNodeFile({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))});
+        NSMacTestDriver driver;
+        // The page's timer runs: the walk waits for it to start jobs while two are waiting.
+        NSViewNetwork view(nullptr, nullptr);
+        driver.panelAnswers.push_back(QStringList{QString::fromStdString(mixed.dir.File("mixed"))});
+        NSMacTestDriver::click(view.outlet<QPushButton>("buttonSendFolder"));
+        ASSERT_EQ(driver.panels.size(), 1u);
+        // Ticks until every job has run; a loaded machine may need more than the helper's ten seconds.
+        for (int i = 0; i < 2400; ++i)
+        {
+            view.networkTimer();
+            std::vector<MCNetJob> waiting;
+            DNL_GetAllNetJobs(waiting);
+            if (waiting.empty() && usertest::RunningJobs() == 0) break;
+            QThread::msleep(25);
+        }
+        ASSERT_TRUE(usertest::WaitJobsIdle(60));
+        mixedtest::CheckReceived(mixed, out.Path(), column, "send folder");
+    }
     DNL_SetServerList({});
 }

@@ -15,11 +15,13 @@
 #include "NetTestSupport.h"
 #include "ServerListFile.h"
 #include "TestSupport.h"
+#include "MixedSyntaxes.h"
 #include "UserTestSupport.h"
 
 #include <QThread>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 TEST(SendSeries, EditedPixelsReachStorescp)
 {
@@ -89,4 +91,64 @@ TEST(SendSeries, NothingToSendQueuesNothing)
     window.setFileText(QString());
     EXPECT_EQ(window.textFieldFile()->stringValue(), QString());
     window.close();
+}
+
+namespace
+{
+// Runs the queued jobs until none waits or runs.
+void RunQueuedJobs()
+{
+    for (int i = 0; i < 2400; ++i)
+    {
+        DNL_NextNetJob();
+        std::vector<MCNetJob> waiting;
+        DNL_GetAllNetJobs(waiting);
+        if (waiting.empty() && usertest::RunningJobs() == 0) return;
+        QThread::msleep(25);
+    }
+}
+} // namespace
+
+// The open series of a mixed set (one object per stored coding) sent as they are shown, nothing edited:
+// each goes once, in its own coding where the peer takes it, else decoded with its stored samples and
+// colour model (big endian ones become little endian unchanged), never as RGB made for display.
+TEST(SendSeries, UneditedObjectsOfEveryCodingGoAsStoredOrExactlyDecoded)
+{
+    mixedtest::MixedSources mixed;
+    std::string why;
+    if (!mixed.Make(why)) GTEST_SKIP() << why;
+    DNL_SetAETitle("QMSERIES");
+    const auto configurations = mixedtest::PeerConfigurations();
+    for (size_t column = 0; column < configurations.size(); ++column)
+    {
+        const auto& [name, options] = configurations[column];
+        SCOPED_TRACE(name);
+        std::vector<std::unique_ptr<CDicomSeries>> open;
+        std::vector<SeriesToSend> scope;
+        for (const std::string& path : mixed.Paths())
+        {
+            auto* file = new CDicomFile();
+            ASSERT_TRUE(file->ReadFile(CStringA(path.c_str()), true)) << path;
+            file->CreatePathStrings(CStringA(path.c_str()));
+            std::vector<CDicomFile*> files = {file};
+            open.push_back(std::make_unique<CDicomSeries>(files));
+            // Shown as the viewer shows it: the first frame decoded for display.
+            ASSERT_NE(open.back()->GetFrame(0ul)->GetImage(), nullptr) << path;
+            scope.push_back({open.back().get(), (unsigned long)open.size()});
+        }
+        testsupport::TempDir out;
+        usertest::Peer scp;
+        std::vector<std::string> argv = {"storescp", "-aet", "STORESCP", "-od", out.Path()};
+        argv.insert(argv.end(), options.begin(), options.end());
+        ASSERT_TRUE(scp.Start(argv));
+        DNL_DeleteAllNetJobs();
+        NSTransferSeries window;
+        ASSERT_NE(window.window(), nullptr);
+        ASSERT_TRUE(SendSeriesToCStore(MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port)), scope,
+                                       (unsigned long)scope.size(), window));
+        window.close();
+        RunQueuedJobs();
+        ASSERT_TRUE(usertest::WaitJobsIdle(60));
+        mixedtest::CheckReceived(mixed, out.Path(), column, name);
+    }
 }
