@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
 #include <climits>
 
@@ -58,6 +59,14 @@ void NSWaitProgressCancel::windowDidLoad()
     {
         button->setHidden(bHideCancel);
         QObject::connect(button, &QPushButton::clicked, this, [this] { onButtonCancel(); });
+        // Closing the window with its key (Ctrl+W) stops the operation as its Cancel does: the
+        // window is what stands in front while the operation runs.
+        if (!bHideCancel)
+            if (QWidget* shown = window())
+            {
+                auto* close = new QShortcut(QKeySequence::Close, shown);
+                QObject::connect(close, &QShortcut::activated, this, [this] { onButtonCancel(); });
+            }
     }
 }
 

@@ -778,6 +778,7 @@ void AppDelegate::openDICOMDIRTimer()
             // pane, above the series that did open. A protected series kept without its password stays
             // (it shows its padlock and opens once the password is given).
             std::vector<DICOMSeries*> unread;
+            unsigned long canceled = 0;
             for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
             {
                 DICOMSeries* series = theDoc->getSeries(i);
@@ -785,12 +786,21 @@ void AppDelegate::openDICOMDIRTimer()
                 if (!core || !core->GetDicomDirSeries() || LoadingJobOf(core)) continue;
                 if (core->GetDicomFileCount() == 0)
                 {
-                    if (told.insert(series->getSeriesID()).second)
+                    // A quit keeps the series the load did not come to; they go with the program.
+                    if (NSApp->terminateRequested()) continue;
+                    if (DICOMSeries::isProtectedWithoutFiles(core))
+                    {
+                        if (told.insert(series->getSeriesID()).second)
+                            OpenProblems::addSeries(core->GetDicomDirSeries());
+                        continue;
+                    }
+                    // The series Cancel stopped before they were read did not fail: they are counted as
+                    // cancelled, not told as unreadable, and close like the unread ones.
+                    if (bLoadingCanceled)
+                        ++canceled;
+                    else if (told.insert(series->getSeriesID()).second)
                         OpenProblems::addSeries(core->GetDicomDirSeries());
-                    // A load the user stopped (Cancel, a quit) keeps the series it did not come to.
-                    if (!DICOMSeries::isProtectedWithoutFiles(core) && !bLoadingCanceled &&
-                        !NSApp->terminateRequested())
-                        unread.push_back(series);
+                    unread.push_back(series);
                     continue;
                 }
                 // A series whose first file read but gives no image (its pixel data unusable) says the
@@ -807,6 +817,11 @@ void AppDelegate::openDICOMDIRTimer()
                                       LoadLocaleText(QStringLiteral("its image could not be made: %1"))
                                           .arg(QString::fromUtf8(problem.GetString())));
             }
+            if (canceled > 0)
+                OpenProblems::tell(
+                    LoadLocaleText(
+                        QStringLiteral("The loading was cancelled before %1 series could be read."))
+                        .arg(canceled));
             const bool activeClosed =
                 std::find(unread.begin(), unread.end(), theDoc->getSeries()) != unread.end();
             for (DICOMSeries* series : unread)
@@ -1256,6 +1271,13 @@ void AppDelegate::onMenuFileOpenAllSeriesInDICOMCDDVD(NSObject*)
 
 void AppDelegate::onMenuFileClose(NSObject*)
 {
+    // While files are being read, Close stops the reading, as Cancel does: what the user closes is what
+    // is opening, not the series shown.
+    if (clThread.IsRunning())
+    {
+        onStopLoading();
+        return;
+    }
     int64_t closed = -1;
     if (DICOMSeries* series = theDoc->getSeries())
     {

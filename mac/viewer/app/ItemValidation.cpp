@@ -66,7 +66,9 @@ std::optional<bool> SharedFileRule(NSInteger tag, const ItemValidationState& s)
 {
     if (In(tag, 1010, 1017)) return !s.loading;
     if (OneOf(tag, 1018, 1019)) return s.discDICOMDIR && !s.loading;
-    if (OneOf(tag, 1020, 1040)) return s.hasSeries && !s.loading;
+    // Close stops a load; the other commands wait for it.
+    if (tag == 1020) return s.hasSeries || s.loading;
+    if (tag == 1040) return s.hasSeries && !s.loading;
     if (tag == 1030) return s.seriesCount > 0 && !s.loading;
     if (OneOf(tag, 1050, 1051)) return s.hasSeries;
     if (tag == 1052) return s.hasSeries && s.files > 1;

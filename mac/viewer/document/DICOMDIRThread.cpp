@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -43,7 +44,13 @@ void Wipe(CStringA& text)
 
 void DeleteAllJobs()
 {
+    // A read that was stopped leaves the memory it had taken with the allocator, which keeps freed
+    // pages for the next allocation: they go back to the system, so that a cancelled read of a large
+    // file does not hold its size for as long as the program runs.
+    const bool stopped = std::any_of(g_vcSeriesLoadJobs.begin(), g_vcSeriesLoadJobs.end(),
+                                     [](const std::unique_ptr<CSeriesLoadJob>& job) { return !job->m_bRun; });
     g_vcSeriesLoadJobs.clear();
+    if (stopped) malloc_trim(0);
     ++g_nJobGeneration;
     g_nFilesToLoad = 0;
     g_nFilesLoaded = 0;
@@ -164,7 +171,13 @@ class SeriesFileReader
                 if (m_bStop || m_nNext >= m_vPaths.size()) return;
                 index = m_nNext++;
             }
-            std::unique_ptr<CDicomFile> file(ReadSeriesFile(m_vPaths[index], m_strPassword));
+            std::unique_ptr<CDicomFile> file;
+            {
+                // A load stopped while a large file parses ends that parse too, not only the files after
+                // it: the stop would otherwise wait for the whole file (and the memory it takes).
+                const ReadCancelScope cancel([this] { return Stopping(); });
+                file.reset(ReadSeriesFile(m_vPaths[index], m_strPassword));
+            }
             // The first file gives the series its thumbnail: its frames are decoded here, off the thread
             // that adds it. The window module goes first, as the series' own adding does, so the image
             // gets the file's window.

@@ -1058,8 +1058,8 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
         }
 }
 
-// A series closed while a job gathers a tree (closing deletes the trees no open series uses) leaves the
-// job's tree alone: the files then open grouped as pydicom groups them.
+// A series closed from the pane while a job gathers a tree (closing deletes the trees no open series
+// uses) leaves the job's tree alone: the files then open grouped as pydicom groups them.
 TEST(AppOpeningTest, ClosingASeriesWhileATreeIsGatheredKeepsTheJobsTree)
 {
     QTemporaryDir folder;
@@ -1084,9 +1084,9 @@ TEST(AppOpeningTest, ClosingASeriesWhileATreeIsGatheredKeepsTheJobsTree)
                      {
                          if (!hold.held) return;
                          poll.stop();
-                         // The file's series and its tree go; the tree being gathered stays.
-                         NSMenuItem close(QStringLiteral("Close"), QStringLiteral("onMenuFileClose:"));
-                         EXPECT_TRUE(close.sendAction());
+                         // The file's series and its tree go; the tree being gathered stays. The pane
+                         // closes it (File > Close would stop the gathering).
+                         app.closeSeries(app.getDocument()->getSeries(uint64_t(0)));
                          EXPECT_EQ(app.getDocument()->getSeriesCount(), 0u);
                          treesAfterClose = theAppl.GetDicomDirCount();
                          hold.release = true;
@@ -1216,6 +1216,79 @@ TEST(AppOpeningTest, FilesWithUnusablePixelDataSayWhyOnce)
                 EXPECT_TRUE(shell.driver.alerts[0].messageText.contains(QString::fromUtf8(reasons.at(name))))
                     << shell.driver.alerts[0].messageText.toStdString();
             }
+            shell.terminate();
+        }
+}
+namespace
+{
+long CurrentRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+} // namespace
+
+// A read of a file of a million elements stopped while it runs: File > Open File by its progress
+// window's Cancel or by Ctrl+W typed to that window, the command line by the status area's Cancel or by
+// Ctrl+W typed to the main window. Nothing opens, nothing is told as unreadable (a stop during the
+// series' load says it was cancelled), and the memory the read had taken goes back to the system (as
+// /proc counts it; the read holds several hundred MB).
+TEST(AppOpeningTest, AReadStoppedByCancelOrCtrlWOpensNothingSaysSoAndGivesItsMemoryBack)
+{
+    const HostileFile file("outoforder", QStringLiteral("falling.dcm"), {"1000000"});
+    ASSERT_EQ(file.made.exitCode, 0) << file.made.err;
+    for (const bool fileMenu : {true, false})
+        for (const bool key : {false, true})
+        {
+            SCOPED_TRACE(std::string(fileMenu ? "File > Open File" : "command line") +
+                         (key ? ", Ctrl+W" : ", Cancel"));
+            Launched shell;
+            AppDelegate& app = shell.delegate;
+            QWidget* window = app.getMainWindow();
+            ASSERT_NE(window, nullptr);
+            bool sent = false;
+            QTimer poll;
+            poll.setInterval(10);
+            QObject::connect(&poll, &QTimer::timeout,
+                             [&]
+                             {
+                                 // Once a read is under way and the window shows it.
+                                 if (sent || !app.clThread.IsRunning()) return;
+                                 QPushButton* cancel =
+                                     fileMenu ? ShownProgressCancel(window) : app.buttonStopLoading;
+                                 if (!cancel || !cancel->isVisible()) return;
+                                 sent = true;
+                                 if (!key)
+                                     cancel->click();
+                                 else
+                                     NSMacTestDriver::typeKey(fileMenu ? cancel->window() : window, Qt::Key_W,
+                                                              Qt::ControlModifier);
+                             });
+            const long before = CurrentRssKiB();
+            poll.start();
+            if (fileMenu)
+            {
+                shell.driver.panelAnswers.push_back(QStringList{file.path});
+                NSMenuItem item(QStringLiteral("Open File..."), QStringLiteral("onMenuFileOpenFile:"));
+                EXPECT_TRUE(item.sendAction());
+            }
+            else
+                app.openCommandLineFiles({file.path});
+            poll.stop();
+            QElapsedTimer waited;
+            waited.start();
+            while (app.clThread.IsRunning() && waited.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_TRUE(sent);
+            EXPECT_EQ(app.getDocument()->getSeriesCount(), 0u);
+            for (const auto& alert : shell.driver.alerts)
+                EXPECT_TRUE(alert.messageText.contains(QStringLiteral("cancelled")) &&
+                            !alert.messageText.contains(QStringLiteral("could not be read:")))
+                    << alert.messageText.toStdString();
+            EXPECT_LT(CurrentRssKiB() - before, 100L * 1024) << "RSS growth in KiB after the stop";
             shell.terminate();
         }
 }

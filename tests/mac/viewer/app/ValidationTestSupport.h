@@ -176,9 +176,11 @@ inline std::vector<MenuCase> MenuCasesOfBothViewers()
         {"nothing open", kNothing, 14010, true},
         {"undo possible", undo, 2010, true},
         {"undo possible", undo, 2020, false},
-        // Loading DICOMDIR series locks opening, closing and reverting.
+        // Loading DICOMDIR series locks opening, closing all and reverting; Close stops the load, also
+        // while nothing is open yet.
         {"loading", Then(oneFrame, loading), 1010, false},
-        {"loading", Then(oneFrame, loading), 1020, false},
+        {"loading", Then(oneFrame, loading), 1020, true},
+        {"loading", loading, 1020, true},
         {"loading", Then(oneFrame, loading), 1030, false},
         {"loading", Then(oneFrame, loading), 1040, false},
         {"loading", Then(oneFrame, loading), 1050, true},
