@@ -582,10 +582,7 @@ TEST(AppDatabaseMenu, DatabaseSendKeepsEveryStoredCodingOrDecodesItExactly)
         testsupport::TempDir out;
         {
             usertest::Peer scp;
-            std::vector<std::string> argv = {"storescp", "-aet", "STORESCP", "-od", out.Path()};
-            argv.insert(argv.end(), configurations[column].second.begin(),
-                        configurations[column].second.end());
-            ASSERT_TRUE(scp.Start(argv));
+            ASSERT_TRUE(scp.Start(mixedtest::PeerArgv(out.Path(), column)));
             DNL_SetServerList({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))});
             DNL_DeleteAllNetJobs();
             page->outlet<QPushButton>("buttonSearchAll")->click();
@@ -603,15 +600,7 @@ TEST(AppDatabaseMenu, DatabaseSendKeepsEveryStoredCodingOrDecodesItExactly)
                             ->submenu()
                             ->itemWithTag(12095)
                             ->sendAction());
-            for (int i = 0; i < 2400; ++i)
-            {
-                DNL_NextNetJob();
-                std::vector<MCNetJob> waiting;
-                DNL_GetAllNetJobs(waiting);
-                if (waiting.empty() && usertest::RunningJobs() == 0) break;
-                QThread::msleep(25);
-            }
-            ASSERT_TRUE(usertest::WaitJobsIdle(60));
+            ASSERT_TRUE(usertest::RunJobsUntilIdle());
         }
         mixedtest::CheckReceived(mixed, out.Path(), column, "database send");
     }
