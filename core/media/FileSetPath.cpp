@@ -109,24 +109,29 @@ bool FileSetPath::IsConformingFileID(const CStringA& name)
     return components >= 1 && components <= 8;
 }
 
-CStringA FileSetPath::NumberedFileID(unsigned long n)
+namespace
+{
+// "<prefix>0001" to "<prefix>9999" (a prefix of up to four letters), then "<letter>0010000" on:
+// never more than 8 characters.
+CStringA Numbered(const char* prefix, unsigned long n)
 {
     char name[32];
     if (n <= 9999)
-        std::snprintf(name, sizeof name, "FILE%04lu", n);
+        std::snprintf(name, sizeof name, "%s%04lu", prefix, n);
     else
-        std::snprintf(name, sizeof name, "F%07lu", n % 10000000ul);
+        std::snprintf(name, sizeof name, "%c%07lu", prefix[0], n % 10000000ul);
     return CStringA(name);
+}
+} // namespace
+
+CStringA FileSetPath::NumberedFileID(unsigned long n)
+{
+    return Numbered("FILE", n);
 }
 
 CStringA FileSetPath::NumberedFolderID(unsigned long n)
 {
-    char name[32];
-    if (n <= 9999)
-        std::snprintf(name, sizeof name, "SER%04lu", n);
-    else
-        std::snprintf(name, sizeof name, "S%07lu", n % 10000000ul);
-    return CStringA(name);
+    return Numbered("SER", n);
 }
 
 namespace

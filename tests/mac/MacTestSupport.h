@@ -177,17 +177,23 @@ inline int DciodvfyErrorCount(const QString& path)
     return int(out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Error"))).size());
 }
 
-// dciodvfy on a DICOMDIR that names files by the names they had: a Basic Directory whose only errors are
-// about the Referenced File IDs (and the VR note that comes with them).
-inline void ExpectDicomdirErrorsOnlyInFileIDs(const QString& dicomdir)
+// dciodvfy's report on a DICOMDIR (both streams); a failure when it does not read it as a Basic Directory.
+inline QString DicomdirReport(const QString& dicomdir)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("dciodvfy"), {dicomdir});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_TRUE(p.waitForFinished(120000));
     const QString report = QString::fromUtf8(p.readAll());
     EXPECT_TRUE(report.contains(QStringLiteral("BasicDirectory"))) << report.toStdString();
-    for (const QString& line : report.split(QLatin1Char('\n')))
+    return report;
+}
+
+// dciodvfy on a DICOMDIR that names files by the names they had: a Basic Directory whose only errors are
+// about the Referenced File IDs (and the VR note that comes with them).
+inline void ExpectDicomdirErrorsOnlyInFileIDs(const QString& dicomdir)
+{
+    for (const QString& line : DicomdirReport(dicomdir).split(QLatin1Char('\n')))
         if (line.startsWith(QStringLiteral("Error")) &&
             !line.contains(QStringLiteral("contains invalid data values for Value Representations")))
         {
@@ -198,13 +204,7 @@ inline void ExpectDicomdirErrorsOnlyInFileIDs(const QString& dicomdir)
 // dciodvfy on a DICOMDIR whose files are named as a file set allows: a Basic Directory without errors.
 inline void ExpectDicomdirWithoutErrors(const QString& dicomdir)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("dciodvfy"), {dicomdir});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString report = QString::fromUtf8(p.readAll());
-    EXPECT_TRUE(report.contains(QStringLiteral("BasicDirectory"))) << report.toStdString();
-    for (const QString& line : report.split(QLatin1Char('\n')))
+    for (const QString& line : DicomdirReport(dicomdir).split(QLatin1Char('\n')))
         EXPECT_FALSE(line.startsWith(QStringLiteral("Error"))) << line.toStdString();
 }
 
