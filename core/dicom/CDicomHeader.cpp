@@ -51,6 +51,17 @@ uint64_t InflatedSizeBound(uint64_t compressed, uint64_t most)
                : compressed * kMaxDeflateRatio + kDeflateMargin;
 }
 
+// The parsed structure of one read (its elements and their small values) is held within the read's memory
+// budget: a file of millions of empty items takes some 130 bytes of memory for each 8 bytes on disc.
+// A read stopped there is refused whole, as a cancelled one is, and says so with this start.
+const char* const kStructureBoundProblem = "The file holds more elements than a read may hold here";
+
+bool StoppedAtStructureBound(const CStringA& problem)
+{
+    return std::strncmp(problem.GetString(), kStructureBoundProblem, std::strlen(kStructureBoundProblem)) ==
+           0;
+}
+
 const char* const kImplicitLittle = "1.2.840.10008.1.2";
 const char* const kExplicitLittle = "1.2.840.10008.1.2.1";
 const char* const kDeflatedLittle = "1.2.840.10008.1.2.1.99";
@@ -388,6 +399,15 @@ bool CDicomHeader::CancelRequested(bool now)
 bool CDicomHeader::ReadTagNumbers(unsigned short& group, unsigned short& element)
 {
     if (CancelRequested()) return false;
+    // Every element starts here: the arena's size is a member, no call to the system.
+    if (m_pArena && m_nReadBudget && m_pArena->BytesReserved() > m_nReadBudget)
+    {
+        if (!StoppedAtStructureBound(m_strReadProblem))
+            m_strReadProblem.Format("%s (%llu MB of elements at byte %llu).", kStructureBoundProblem,
+                                    static_cast<unsigned long long>(m_nReadBudget >> 20),
+                                    static_cast<unsigned long long>(Position()));
+        return false;
+    }
     uint16_t g = 0, e = 0;
     if (!Ensure(4) || !m_clReader.ReadU16(g, "group") || !m_clReader.ReadU16(e, "element")) return false;
     group = g;
@@ -688,7 +708,8 @@ bool CDicomHeader::ParseFile(FILE* file)
     {
         // A cancelled read holds nothing: a parse that ended as if the data had ended there is no file.
         // A thread already asked to stop reads nothing at all.
-        return !CancelRequested(true) && ParseFileOrThrow(file) && m_strReadProblem != ReadCancelScope::kProblem;
+        return !CancelRequested(true) && ParseFileOrThrow(file) &&
+               m_strReadProblem != ReadCancelScope::kProblem && !StoppedAtStructureBound(m_strReadProblem);
     }
     catch (const std::bad_alloc&)
     {
@@ -1976,8 +1997,8 @@ bool CDicomHeader::ReadFileChecker(FILE* file)
         return false;
     }
     const bool parsed = !CancelRequested(true) && ParseFileChecker(nullptr);
-    // A cancelled read keeps nothing, not even what it could not parse.
-    if (m_strReadProblem == ReadCancelScope::kProblem)
+    // A cancelled read keeps nothing, not even what it could not parse; nor one stopped at its bound.
+    if (m_strReadProblem == ReadCancelScope::kProblem || StoppedAtStructureBound(m_strReadProblem))
     {
         Clear();
         return false;

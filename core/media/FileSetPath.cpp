@@ -119,7 +119,44 @@ CStringA FileSetPath::NumberedFileID(unsigned long n)
     return CStringA(name);
 }
 
-unsigned long FileSetPath::RenameAll(const CStringA& folder, const std::vector<std::pair<CStringA, CStringA>>& moves)
+CStringA FileSetPath::NumberedFolderID(unsigned long n)
+{
+    char name[32];
+    if (n <= 9999)
+        std::snprintf(name, sizeof name, "SER%04lu", n);
+    else
+        std::snprintf(name, sizeof name, "S%07lu", n % 10000000ul);
+    return CStringA(name);
+}
+
+namespace
+{
+CStringA FreeName(const CStringA& folder, unsigned long& next, CStringA (*numbered)(unsigned long))
+{
+    const CStringA root = FileSetPath::WithSlash(folder);
+    for (;;)
+    {
+        const CStringA name = numbered(++next);
+        struct stat st
+        {
+        };
+        if (::lstat((root + name).GetString(), &st) != 0) return name;
+    }
+}
+} // namespace
+
+CStringA FileSetPath::FreeNumberedFileID(const CStringA& folder, unsigned long& next)
+{
+    return FreeName(folder, next, &NumberedFileID);
+}
+
+CStringA FileSetPath::FreeNumberedFolderID(const CStringA& folder, unsigned long& next)
+{
+    return FreeName(folder, next, &NumberedFolderID);
+}
+
+unsigned long FileSetPath::RenameAll(const CStringA& folder,
+                                     const std::vector<std::pair<CStringA, CStringA>>& moves)
 {
     const CStringA root = WithSlash(folder);
     auto exists = [](const CStringA& path)

@@ -36,6 +36,14 @@ class FileSetPath
     // The conforming name of the n-th (from 1) file of a folder of a file set: FILE0001 to FILE9999,
     // then F0010000 on, never more than 8 characters.
     static CStringA NumberedFileID(unsigned long n);
+    // The conforming name of the n-th (from 1) series folder of a file set: SER0001 to SER9999, then
+    // S0010000 on.
+    static CStringA NumberedFolderID(unsigned long n);
+    // The first numbered file (or folder) name from number `next` + 1 on that nothing in `folder` has
+    // yet (a dangling link takes its name too); `next` is left at that number, so that a run naming
+    // several files goes on from there. Copies never write over what a folder already holds.
+    static CStringA FreeNumberedFileID(const CStringA& folder, unsigned long& next);
+    static CStringA FreeNumberedFolderID(const CStringA& folder, unsigned long& next);
     // Renames files or folders inside `folder` (each pair: name now, name wanted) in two steps, so that a
     // name that is already another's wanted name is not written over on the way; an existing file of a
     // wanted name is never replaced. Returns how many kept a name other than the wanted one.

@@ -262,7 +262,8 @@ class CDicomFile : public CDicomHeader
     // The stored native samples of `frame` when `image` is what they were decoded into and nothing
     // changed it since: a copy of an unchanged frame takes these bytes, because an image reshaped for
     // display (non-square pixels) does not resize back to the samples it came from. Coded frames are
-    // decoded again (the bytes stay valid until the next call). Null otherwise.
+    // decoded again (the bytes stay valid until the next call). A null image asks for a frame the file
+    // never decoded (it holds no image for it): its stored samples are all there is. Null otherwise.
     const unsigned char* StoredSamplesOf(unsigned int frame, MCImage* image, unsigned int& size);
     // True when the pixel data element is what `images` (one entry a frame, in order; an empty entry is
     // a frame never decoded) were made from, none changed since, and the pixel description and transfer

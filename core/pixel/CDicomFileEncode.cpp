@@ -201,9 +201,12 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
         if (source == file || (source && source->PixelModuleSum() != module)) source = nullptr;
         CDicomFile* from = source ? source : coded ? file : nullptr;
         if (!source) number = (unsigned)i;
-        const unsigned char* decoded = from && images[(size_t)i]
-                                           ? from->StoredSamplesOf(number, images[(size_t)i], codedSize)
-                                           : nullptr;
+        const unsigned char* decoded = nullptr;
+        if (from && images[(size_t)i]) decoded = from->StoredSamplesOf(number, images[(size_t)i], codedSize);
+        // A coded frame of the file itself that was never decoded (a file read without its images):
+        // its decoded samples are what it holds, in every depth its images could not carry.
+        else if (from == file && coded)
+            decoded = file->StoredSamplesOf(number, nullptr, codedSize);
         if (decoded && codedSize == frameBytes)
         {
             auto* copy = static_cast<unsigned char*>(malloc((size_t)frameBytes));
@@ -688,12 +691,19 @@ bool CDicomFile::TakeStoredPixelData(CDicomFile* source, const std::vector<MCIma
 const unsigned char* CDicomFile::StoredSamplesOf(unsigned int frame, MCImage* image, unsigned int& size)
 {
     size = 0;
-    if (!image || !image->GetImage() || !ReadPixelData()) return nullptr;
+    if ((image && !image->GetImage()) || !ReadPixelData()) return nullptr;
     auto* stored = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
     if (!stored) return nullptr;
-    // Only a fingerprint taken when the stored samples were decoded vouches for the image.
+    // The samples mean what the header says only while it describes them as they were read.
     if (m_nPixelModuleSum != PixelModuleSum()) return nullptr;
-    if (frame >= m_vImageSums.size() || m_vImageSums[frame] == 0 || m_vImageSums[frame] != ImageSum(image))
+    if (!image)
+    {
+        // A frame the file decoded has an image that may have been changed since.
+        if (frame < m_vImages.size() && m_vImages[frame]) return nullptr;
+    }
+    // Only a fingerprint taken when the stored samples were decoded vouches for the image.
+    else if (frame >= m_vImageSums.size() || m_vImageSums[frame] == 0 ||
+             m_vImageSums[frame] != ImageSum(image))
         return nullptr;
     ColourModel model;
     if (!ColourModelOf(this, model)) return nullptr;

@@ -381,8 +381,9 @@ class CDicomSeries : public CDicomAnnotation
     bool WriteTempFile(CStringA& folder, int n, bool nema2);
     bool WriteCompressedTempFile(CStringA& folder, int n, int codec);
     // Every distinct file written into an existing folder in the given transfer syntax (empty: each
-    // file's own), under its stored name when that is a plain file name, else "File<n>.dcm". The
-    // series' own files stay as they are. False when nothing could be written or any write failed.
+    // file's own), named as a DICOMDIR may list it (FILE0001 on; an earlier copy of the same instance
+    // is replaced, nothing else in the folder written over). The series' own files stay as they are.
+    // False when nothing could be written or any write failed.
     bool CopySeriesToFolder(CStringA folder, CStringA transferSyntax);
 
     // ---- window (display units for a series of DICOM files) and VOI LUT ----

@@ -6,6 +6,7 @@
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
 #include "CDicomTag7FE0.h"
+#include "FileSetCopyNames.h"
 #include "FileSetPath.h"
 #include "MCImage.h"
 #include "TransferSyntaxUIDs.h"
@@ -136,11 +137,6 @@ std::unique_ptr<CDicomFile> HeaderCopy(CDicomFile* file)
 }
 
 // A stored name fit to be a file name in a folder: one component, nothing that leaves the folder.
-bool IsPlainFileName(const CStringA& name)
-{
-    return FileSetPath::IsSafeRelativeName(name) && name.Find('/') < 0;
-}
-
 bool IsFolder(const CStringA& folder)
 {
     struct stat st
@@ -386,26 +382,15 @@ bool CDicomSeries::CopySeriesToFolder(CStringA folder, CStringA transferSyntax)
     if (count == 0) return false;
     folder = FileSetPath::WithSlash(folder);
     if (!IsFolder(folder)) return false;
-    const int width = (int)std::to_string(count).size();
-
-    std::set<std::string> used;
+    // The folder becomes a file set of its own: every copy takes a name a DICOMDIR may list (FILE0001
+    // on, whatever the stored names were); only an earlier copy of the same instance is written over.
+    FileSetCopyNames names(folder);
     bool ok = true, wrote = false;
     for (unsigned long i = 0; i < count; ++i)
     {
         CDicomFile* file = GetDicomFile(i);
         if (!file) continue;
-        CStringA stored = file->GetFileName();
-        CStringA name = CDicomFile::GetFileNameFromFullName(stored);
-        // Names come from the files and may be anything: only a plain, unused file name is taken.
-        if (!IsPlainFileName(name) || used.count(name.GetString())) name = NumberedName(i + 1, width);
-        for (int k = 2; used.count(name.GetString()); ++k)
-        {
-            char suffix[32];
-            snprintf(suffix, sizeof suffix, "_%d.dcm", k);
-            name = NumberedName(i + 1, width);
-            name = name.Left(name.GetLength() - 4) + suffix;
-        }
-        used.insert(name.GetString());
+        const CStringA name = names.NameFor(file->GetSOPInstanceUID());
         const bool written = WriteSeriesFile(file, folder + name, transferSyntax);
         ok = ok && written;
         wrote = wrote || written;

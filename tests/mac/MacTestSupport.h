@@ -195,6 +195,19 @@ inline void ExpectDicomdirErrorsOnlyInFileIDs(const QString& dicomdir)
         }
 }
 
+// dciodvfy on a DICOMDIR whose files are named as a file set allows: a Basic Directory without errors.
+inline void ExpectDicomdirWithoutErrors(const QString& dicomdir)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("dciodvfy"), {dicomdir});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString report = QString::fromUtf8(p.readAll());
+    EXPECT_TRUE(report.contains(QStringLiteral("BasicDirectory"))) << report.toStdString();
+    for (const QString& line : report.split(QLatin1Char('\n')))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Error"))) << line.toStdString();
+}
+
 // The Referenced File IDs of a DICOMDIR as dcmdump reads them, with '/' between their values, sorted.
 inline QStringList DcmtkFileIDs(const QString& dicomdir)
 {

@@ -12,8 +12,8 @@
 #include "CWaitCursor.h"
 #include "CommandIds.h"
 #include "ExportToHtml.h"
+#include "FileSetCopyNames.h"
 #include "FrameComposition.h"
-#include "GetFileNameFromPath.h"
 #include "GfxClipboard.h"
 #include "HtmlReportPage.h"
 #include "ImageEncoders.h"
@@ -63,27 +63,6 @@ bool ChooseFolder(CString& strFolder)
     if (folder[folder.GetLength() - 1] != u'/') folder += u'/';
     strFolder = folder;
     return true;
-}
-
-// The name a copied file takes: its own when that is a plain file name not yet used by this copy, else
-// the same with "_2", "_3" ... before its extension, or "File0001.dcm" style for names that are not
-// plain.
-CString CopyName(const CDicomFile& file, unsigned long nIndex, std::set<std::u16string>& used)
-{
-    CString name = GetFileNameFromPath(CString::FromUtf8(file.GetPathFileName().GetString()));
-    if (!HtmlReportPage::IsValidBaseName(name))
-    {
-        name.Format(u"File%04lu.dcm", nIndex + 1);
-    }
-    const std::u16string& text = name.str();
-    const size_t nDot = text.rfind(u'.');
-    const std::u16string stem = nDot == std::u16string::npos ? text : text.substr(0, nDot);
-    const std::u16string ext = nDot == std::u16string::npos ? std::u16string() : text.substr(nDot);
-    std::u16string candidate = text;
-    for (int k = 2; used.count(candidate); ++k)
-        candidate = stem + u"_" + CString::FromUtf8(std::to_string(k)).str() + ext;
-    used.insert(candidate);
-    return CString(candidate);
 }
 
 // The active series when it has an active frame to compose.
@@ -331,11 +310,15 @@ void CExportCommands::CopyToFolder(CDicomDoc& doc, CopyScope scope)
     if (!ChooseFolder(folder)) return;
 
     FolderWrite out;
-    unsigned long nIndex = 0;
+    // Names a DICOMDIR may list: FILE0001 on, an earlier copy of the same instance replaced, nothing
+    // else in the folder written over.
+    FileSetCopyNames names(CStringA(folder.ToUtf8().c_str()));
     size_t nWritten = 0;
     for (const auto& [pSeries, p] : vFiles)
     {
-        const CString path = folder + CopyName(*pSeries->GetDicomFile(p), nIndex++, out.used);
+        const CString path =
+            folder +
+            CString::FromUtf8(names.NameFor(pSeries->GetDicomFile(p)->GetSOPInstanceUID()).GetString());
         if (!out.question.MayWrite(path)) continue;
         // The series writes the file as the frames now show it; the core replaces a file through a
         // temporary file and a rename.

@@ -2,8 +2,11 @@
 #include "AppDelegate.h"
 
 #include "CDicomDir.h"
+#include "CDicomFile.h"
 #include "CDicomSeries.h"
+#include "ConformingCopyOffer.h"
 #include "DICOMSeries.h"
+#include "FileSetPath.h"
 #include "FolderCopy.h"
 #include "NSAlert.h"
 #include "NSNewDICOMDIR.h"
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+#include <memory>
 
 namespace
 {
@@ -85,11 +89,13 @@ void AppDelegate::onMenuFileNewDICOMDIR(NSObject*)
     // The former DICOMDIR is copied aside; the writer then replaces it only with a complete new one.
     if (QFileInfo(dicomdir).isFile())
         backup = CopyFileReplacing(Bytes(dicomdir), Bytes(place + QStringLiteral("DICOMDIR.old")));
-    if (CDicomDir::CreateDICOMDIRFile(dir, true))
-        Tell(NSAlertStyleInformational,
-             LoadLocaleText(QStringLiteral("The DICOMDIR was created successfully")),
-             backup ? LoadLocaleText(QStringLiteral("The old DICOMDIR has been renamed to DICOMDIR.old."))
-                    : QString());
+    // The user's files keep their names; the alert says which of them a strict reader may refuse.
+    CDicomDirWriteReport report;
+    if (CDicomDir::CreateDICOMDIRFile(dir, true, &report))
+        TellDicomdirWritten(
+            dir, report, LoadLocaleText(QStringLiteral("The DICOMDIR was created successfully")),
+            backup ? LoadLocaleText(QStringLiteral("The old DICOMDIR has been renamed to DICOMDIR.old."))
+                   : QString());
     else
         Tell(NSAlertStyleWarning, LoadLocaleText(QStringLiteral("The DICOMDIR file could not be created")));
 }
@@ -102,15 +108,20 @@ void AppDelegate::onMenuFileCreateZipFile(NSObject*)
     const NSString staging = NSUtilities::createTemporaryZipFolder();
     if (staging.isEmpty()) return;
 
+    // The archive is a file set: its DICOMDIR names SER0001/FILE0001 and on, as DICOM allows.
     StagedSeriesJob job;
     job.seriesCount = series.size();
     job.seriesFolder = [&](unsigned long k)
-    { return staging + QStringLiteral("/Series%1/").arg(k, 4, 10, QLatin1Char('0')); };
+    {
+        return staging + QLatin1Char('/') +
+               QString::fromLatin1(FileSetPath::NumberedFolderID(k).GetString()) + QLatin1Char('/');
+    };
     job.fileCount = [&](unsigned long k) { return series[k - 1]->GetDicomFileCount(); };
     job.writeFile = [&](unsigned long k, unsigned long j, const NSString& folder)
     {
-        CStringA target(Bytes(folder).c_str());
-        return series[k - 1]->WriteTempFile(target, int(j - 1), false);
+        std::unique_ptr<CDicomFile> copy(series[k - 1]->CreateTempFile((unsigned long)(j - 1), false));
+        const CStringA target((Bytes(folder) + FileSetPath::NumberedFileID(j).GetString()).c_str());
+        return copy && copy->WriteFile(target);
     };
     FinishZipOfStagedSeries(staging, WriteStagedSeries(job), [this](const NSString& path) { addPathToRemove(path); });
 }

@@ -4,7 +4,9 @@
 #include "CDicomDirPatient.h"
 #include "CDicomDirSeries.h"
 #include "CDicomDirStudy.h"
+#include "ConformingCopyOffer.h"
 #include "CopyQuestions.h"
+#include "FileSetPath.h"
 #include "FolderCopy.h"
 #include "NSApplication.h"
 #include "NSHelpManager.h"
@@ -274,8 +276,9 @@ void NSOpenFolder::onButtonCopyToFolder()
     NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Folder"));
     if (panel.runModal() != NSModalResponseOK || panel.URL().isEmpty()) return;
 
-    // Each series goes into a numbered folder of its own, its files by their own names; the copies are
-    // written under temporary names and renamed over what was there, so a failed one loses nothing.
+    // Each series goes into a numbered folder of its own, its files numbered in it, so that the
+    // destination's DICOMDIR names them as DICOM allows; the copies are written under temporary names
+    // and renamed over what was there (after the replace question), so a failed one loses nothing.
     CopyToFolderJob job;
     job.source = QFile::encodeName(folderName).toStdString();
     job.destination = QFile::encodeName(panel.URL().toLocalFile()).toStdString();
@@ -288,8 +291,9 @@ void NSOpenFolder::onButtonCopyToFolder()
         {
             job.names.push_back(record->GetFileName(i).GetString());
             const QString name = FileName(record->GetFileName(i));
+            const QString numbered = QString::fromLatin1(FileSetPath::NumberedFileID(i + 1).GetString());
             job.targets.push_back(name.isEmpty() ? std::string()
-                                                 : QFile::encodeName(subfolder + name).toStdString());
+                                                 : QFile::encodeName(subfolder + numbered).toStdString());
         }
     }
     AskCopyQuestions(job);
@@ -344,8 +348,15 @@ void NSOpenFolder::onButtonCreateDICOMDIR()
                 QStringLiteral("The DICOMDIR was created successfully.\r\nThe old DICOMDIR has been "
                                "renamed to DICOMDIR.old."));
     }
-    if (CDicomDir::CreateDICOMDIRFile(*pDicomDir, true))
-        NSUtilities::showInformationMessage(success);
+    // The files keep their names; the message says which of them a strict reader may refuse.
+    CDicomDirWriteReport report;
+    if (CDicomDir::CreateDICOMDIRFile(*pDicomDir, true, &report))
+    {
+        if (report.m_vNonConformingNames.empty())
+            NSUtilities::showInformationMessage(success);
+        else
+            TellDicomdirWritten(*pDicomDir, report, success, QString());
+    }
     else
         NSUtilities::showWarningMessage(QStringLiteral("The DICOMDIR file could not be created"));
 }

@@ -3,11 +3,11 @@
 #include "CDicom.h"
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
+#include "FileSetCopyNames.h"
 #include "NSAnonymizingAttention.h"
 #include "NSAnonymizingRectangles.h"
 #include "NSAutoNames.h"
 #include "NSOpenPanel.h"
-#include "NSSQLServer.h"
 #include "NSUserOptions.h"
 #include "NSUtilities.h"
 
@@ -89,33 +89,12 @@ NSString FolderCopying::folderForm(const NSString& folder)
     return f;
 }
 
-NSString FolderCopying::seriesFolder(const NSString& destination, CDicomSeries* series)
+NSString FolderCopying::seriesFolder(const NSString& destination, CDicomSeries* series, bool anonymized,
+                                     unsigned long& next)
 {
-    // A UID from a file names a folder only in its safe form: never "..", a separator or an empty name.
-    const CStringA safe = NSSQLServer::GetSafeUIDName(series->GetSeriesInstanceUID());
-    return folderForm(destination) + QString::fromUtf8(safe.GetString()) + u'/';
-}
-
-NSString FolderCopying::anonymisedName(const std::string& newSOPInstanceUID, unsigned long number)
-{
-    if (newSOPInstanceUID.empty()) return QString::asprintf("File%04lu", number);
-    return QString::fromUtf8(NSSQLServer::GetSafeUIDName(CStringA(newSOPInstanceUID.c_str())).GetString());
-}
-
-NSString FolderCopying::anonymisedSeriesFolder(const NSString& destination, const std::string& newSeriesUID,
-                                               unsigned long place)
-{
-    const QString name =
-        newSeriesUID.empty()
-            ? QString::asprintf("Series%04lu", place)
-            : QString::fromUtf8(NSSQLServer::GetSafeUIDName(CStringA(newSeriesUID.c_str())).GetString());
-    return folderForm(destination) + name + u'/';
-}
-
-NSString FolderCopying::targetName(CDicomFile* file, unsigned long number)
-{
-    const QString name = file ? QFileInfo(QString::fromUtf8(file->GetPathFileName().GetString())).fileName() : QString();
-    return name.isEmpty() ? QString::asprintf("File%04lu", number) : name;
+    const CStringA folder = FileSetCopyNames::SeriesFolderFor(
+        Narrow(folderForm(destination)), series->GetSeriesInstanceUID(), !anonymized, next);
+    return QString::fromUtf8(folder.GetString());
 }
 
 NSString FolderCopying::chooseDestination(const QUrl& lastFolder)
@@ -175,9 +154,9 @@ void FolderCopying::copyFile(const Source& source, const NSString& destination, 
         seriesUID = NewUID(CDicom::m_strSeriesUIDRoot);
         sop = NewUID(CDicom::m_strSOPInstanceUIDRoot);
     }
-    const unsigned long number = (unsigned long)std::max(series->GetActiveFrame(), 0) + 1;
-    const NSString target =
-        folderForm(destination) + (anonymize ? anonymisedName(sop, number) : targetName(file, number));
+    FileSetCopyNames names(Narrow(folderForm(destination)));
+    const CStringA name = names.NameFor(anonymize ? CStringA() : file->GetSOPInstanceUID());
+    const NSString target = folderForm(destination) + QString::fromUtf8(name.GetString());
     std::unique_ptr<CDicomFile> copy(series->CreateTempFile(file, false));
     if (!copy)
     {
@@ -244,25 +223,16 @@ void FolderCopying::copySeries(const std::vector<Source>& group, const std::vect
         }
     }
     bool written = true, everySeries = true;
-    unsigned long place = 0;
+    unsigned long folders = 0;
     for (const Source& source : group)
     {
         CDicomSeries* series = source.series;
         CDicomFile* current = series ? series->GetDicomFile() : nullptr;
         if (!current) continue;
-        ++place;
-        // An anonymised series is named by what it becomes, never by the source's Series Instance UID.
         std::string seriesUID;
         if (anonymize && NewUIDs()) seriesUID = NewUID(CDicom::m_strSeriesUIDRoot);
-        const NSString folder = anonymize ? anonymisedSeriesFolder(destination, seriesUID, place)
-                                          : seriesFolder(destination, series);
-        if (folder == folderForm(source.folder))
-        {
-            NSUtilities::showWarningMessage(QStringLiteral("The source and the destination folders are the same!"));
-            everySeries = false;
-            if (single) return;
-            continue;
-        }
+        // A new folder of its own: the series' own folder (or any other) is never written into.
+        const NSString folder = seriesFolder(destination, series, anonymize, folders);
         QDir().mkdir(folder);
         if (!QFileInfo::exists(folder))
         {
@@ -286,14 +256,15 @@ void FolderCopying::copySeries(const std::vector<Source>& group, const std::vect
                     seriesStudy = studies[first->GetStudyInstanceUID().GetString()];
         }
         const unsigned long count = series->GetFileListCount();
+        FileSetCopyNames fileNames(Narrow(folder));
         for (unsigned long p = 0; p < count; ++p)
         {
             CDicomFile* file = series->GetFileAt(p);
             if (!file) continue;
             std::string sop =
                 anonymize && NewUIDs() ? NewUID(CDicom::m_strSOPInstanceUIDRoot) : std::string();
-            const NSString target =
-                folder + (anonymize ? anonymisedName(sop, p + 1) : targetName(file, p + 1));
+            const CStringA copyName = fileNames.NameFor(anonymize ? CStringA() : file->GetSOPInstanceUID());
+            const NSString target = folder + QString::fromUtf8(copyName.GetString());
             std::unique_ptr<CDicomFile> copy(series->CreateTempFile(file, false));
             if (!copy) continue;
             if (anonymize)

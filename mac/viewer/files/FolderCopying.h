@@ -1,7 +1,6 @@
 // Copies of open files into a chosen folder, plain or anonymised: the current file, or every file of
-// a group of series, each series in a folder named (safely) by its Series Instance UID, followed by a
-// DICOMDIR. A copy carries the frames' current images; the open series and the source files stay as
-// they are.
+// a group of series, each series in a numbered folder of its own, followed by a DICOMDIR. A copy carries the
+// frames' current images; the open series and the source files stay as they are.
 #pragma once
 
 #include "CRect.h"
@@ -48,17 +47,14 @@ class FolderCopying
     static void copySeries(const std::vector<Source>& group, const std::vector<CDicomSeries*>& open, SeriesScope scope,
                            const NSString& destination, bool anonymize);
 
-    // The destination with one trailing "/" plus the series' safe folder name and "/".
-    static NSString seriesFolder(const NSString& destination, CDicomSeries* series);
-    // The file's own name, or "File%04d" with the number.
-    static NSString targetName(CDicomFile* file, unsigned long number);
-    // The name of an anonymised copy, which must not give away the source: its new SOP Instance UID
-    // (safe form) when one was drawn, else "File%04d" with the number.
-    static NSString anonymisedName(const std::string& newSOPInstanceUID, unsigned long number);
-    // The folder of an anonymised series: its new Series Instance UID (safe form) when one was drawn,
-    // else "Series%04d" with its place in the group; never the source's UID.
-    static NSString anonymisedSeriesFolder(const NSString& destination, const std::string& newSeriesUID,
-                                           unsigned long place);
+    // The copies form a file set whose DICOMDIR lists them by names DICOM allows (FileSetCopyNames): a
+    // series goes into a numbered folder SER0001, SER0002 ... of the destination (a plain copy into the
+    // one that holds an earlier copy of it), a file takes a FILE0001, FILE0002 ... of its folder (a
+    // plain copy the name of its earlier copy). Never the source's UID (too long, dotted) nor its file
+    // name (anything, and it may give away the patient); nothing else in the destination is written
+    // over.
+    static NSString seriesFolder(const NSString& destination, CDicomSeries* series, bool anonymized,
+                                 unsigned long& next);
     // Absolute, with one trailing "/".
     static NSString folderForm(const NSString& folder);
 

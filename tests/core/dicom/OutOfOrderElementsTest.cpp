@@ -191,6 +191,41 @@ TEST(OutOfOrderElements, AMillionItemsInOneSequenceLoadInBoundedMemory)
     }
 }
 
+// Items past what one read may hold (four million elements in a 40 MB file, under an address limit that
+// leaves the read some 300 MB) are refused with the bound named, by the whole read, the lazy read and the
+// checker alike, never kept in part; without the bound the read ran out of memory without a word.
+TEST(OutOfOrderElements, ElementsPastTheReadsBudgetAreRefusedWithTheBoundNamed)
+{
+    if (kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory leaves no room for an address limit";
+    testsupport::TempDir dir;
+    const std::string path = dir.File("nested.dcm");
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"manyitems", path, "1000000", "nested"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const rlimit limit{rlim_t(768) << 20, rlim_t(768) << 20};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(9);
+        const auto refused = [](CDicomHeader& h, bool read)
+        {
+            return !read && h.GetTagCount() == 0 &&
+                   std::string(h.GetReadProblem().GetString())
+                           .rfind("The file holds more elements than a read may hold here", 0) == 0;
+        };
+        CDicomHeader whole, lazy, checked;
+        if (!refused(whole, whole.ReadFile(CStringA(path.c_str()), true))) _exit(2);
+        if (!refused(lazy, lazy.ReadFile(CStringA(path.c_str()), false))) _exit(3);
+        if (!refused(checked, checked.ReadFileChecker(CStringA(path.c_str())))) _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the whole read, 3: the lazy read, 4: the checker";
+}
+
 // Long runs of one repeated top-level tag: a file of zeros in implicit VR (millions of empty (0000,0000)
 // elements) and millions of repeats of a patient's name with a value each. Every repeat is dropped and
 // its memory goes back to the read: each file reads in a child, under an address limit of 512 MiB, to

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -455,4 +456,63 @@ d.save_as(sys.argv[2])
                    copy})
                   .out,
               "[]\n1.2.999.80261734.0.1 Quillmere V3.0\n");
+}
+
+// The README's list of the Basic Application Level Confidentiality Profile's attributes that the
+// anonymiser leaves as they were is the list this test finds: a file holding every attribute of the
+// profile's table (tests/core/fixtures/anonymization/basic_profile.tsv) is anonymised with every switch
+// on, and pydicom names each attribute the copy holds with its value unchanged. When the anonymiser's
+// table and the README disagree, the failure prints the paragraph the README should hold.
+TEST_F(Anon, TheReadmeNamesExactlyTheBasicProfileAttributesThatStay)
+{
+    const std::string fixtures = std::string(QM_SOURCE_DIR) + "/tests/core/fixtures/anonymization/";
+    const std::string script = fixtures + "profile_files.py", table = fixtures + "basic_profile.tsv";
+    TempDir dir;
+    const std::string before = dir.File("profile.dcm"), after = dir.File("anonymised.dcm");
+    const auto made = testsupport::Run({kPython, script, "make", table, before});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    memset(g_uAnonOptions, 1, sizeof g_uAnonOptions);
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFileForSerialization(CStringA(before.c_str()), true));
+    CRect rectangles[8];
+    ASSERT_TRUE(file.Anonymize(0, nullptr, rectangles, false));
+    ASSERT_TRUE(file.WriteFile(CStringA(after.c_str())));
+    const auto kept = testsupport::Run({kPython, script, "kept", table, before, after});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    std::vector<std::string> found;
+    std::istringstream lines(kept.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) found.push_back(line);
+    ASSERT_FALSE(found.empty());
+
+    // The README's paragraph between its markers: the names separated by ", ", ending with ".".
+    const std::string readme = ReadWholeFile(std::string(QM_SOURCE_DIR) + "/README.md");
+    const std::string open = "<!-- basic-profile-kept -->", close = "<!-- /basic-profile-kept -->";
+    const size_t from = readme.find(open), to = readme.find(close);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to)
+        << "README lacks the markers";
+    // Lines are wrapped and indented: runs of white space are one blank.
+    std::string text;
+    for (char c : readme.substr(from + open.size(), to - from - open.size()))
+    {
+        if (c == '\n') c = ' ';
+        if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+    }
+    std::vector<std::string> listed;
+    for (size_t start = 0; start < text.size();)
+    {
+        size_t end = text.find(", ", start);
+        if (end == std::string::npos) end = text.size();
+        std::string name = text.substr(start, end - start);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '.'))
+            name.pop_back();
+        while (!name.empty() && name.front() == ' ')
+            name.erase(name.begin());
+        if (!name.empty()) listed.push_back(name);
+        start = end + 2;
+    }
+    std::string expected;
+    for (size_t i = 0; i < found.size(); ++i)
+        expected += found[i] + (i + 1 < found.size() ? ", " : ".");
+    EXPECT_EQ(listed, found) << "The README's paragraph should read:\n" << expected;
 }

@@ -104,6 +104,46 @@ print('bad', bad)
     ASSERT_NO_FATAL_FAILURE(ExpectPairsAgree(script, pairs));
 }
 
+// The plain conversion of a coded file: read without images, given an uncompressed syntax and written.
+// Its frames go out as the decoder gives them, in every depth (8-, 16- and 32-bit RGB run-length, one
+// frame and two, 16- and 32-bit grey, JPEG 2000 and JPEG-LS), equal to an independent decode of the
+// source: pydicom's, or DCMTK's where pydicom has no decoder here.
+TEST(CDicomFileSyntax, CodedFilesReadWithoutImagesConvertToUncompressedWithTheirSamples)
+{
+    if (PydicomTestFiles().empty()) GTEST_SKIP() << "pydicom's corpus missing";
+    TempDir dir;
+    std::string pairs;
+    int n = 0;
+    for (const char* name :
+         {"SC_rgb_rle.dcm", "SC_rgb_rle_2frame.dcm", "SC_rgb_rle_16bit.dcm", "SC_rgb_rle_16bit_2frame.dcm",
+          "SC_rgb_rle_32bit.dcm", "SC_rgb_rle_32bit_2frame.dcm", "MR_small_RLE.dcm", "rtdose_rle.dcm",
+          "MR_small_jp2klossless.dcm", "MR_small_jpeg_ls_lossless.dcm"})
+        for (const char* syntax : {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2"})
+        {
+            const std::string input = PydicomTestFiles() + "/" + name;
+            SCOPED_TRACE(input + " to " + syntax);
+            CDicomFile file;
+            ASSERT_TRUE(file.ReadFile(CStringA(input.c_str()), false));
+            file.SetTransferSyntax(syntax);
+            const std::string copy = dir.File("plain" + std::to_string(n++) + ".dcm");
+            ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+            pairs += input + "\t" + copy + "\n";
+        }
+    const std::string script = kEachPair + std::string(kPeerSamples) + R"(
+for a, b, x, y in pairs():
+    if y.file_meta.TransferSyntaxUID not in ('1.2.840.10008.1.2.1', '1.2.840.10008.1.2'):
+        print('syntax', b, a, y.file_meta.TransferSyntaxUID); bad += 1; continue
+    want = samples(a, x.file_meta.TransferSyntaxUID)
+    got = y.pixel_array
+    if x.PhotometricInterpretation != y.PhotometricInterpretation:
+        print('photometric', b, a, x.PhotometricInterpretation, y.PhotometricInterpretation); bad += 1
+    elif want.shape != got.shape or want.dtype != got.dtype or not (want == got).all():
+        print('pixels differ', b, a, want.shape, got.shape, want.dtype, got.dtype); bad += 1
+print('bad', bad)
+)";
+    ASSERT_NO_FATAL_FAILURE(ExpectPairsAgree(script, pairs));
+}
+
 // Read with its frames decoded (as the conversions that rebuild pixel data read them) and given
 // another syntax, a file whose frames nobody changed goes out with its samples and its colour model:
 // 1-bit big endian, YBR_FULL_422 in both byte orders, YBR_FULL coded run-length (whose decoded
@@ -294,4 +334,3 @@ print('bad', bad)
     ASSERT_NO_FATAL_FAILURE(ExpectPairsAgree(script, pairs));
     ExpectWrittenCopiesPass(dir.File("verify.txt"), pairs, {"dciodvfy_new_errors.py"});
 }
-

@@ -347,9 +347,9 @@ TEST(SeriesWrite, PaletteCopyBecomesRGBOnRequest)
     EXPECT_EQ(r.out, "[16, 239, 128] [240, 15, 128]\n") << r.err;
 }
 
-// Copying into a folder: plain stored names are kept, anything else gets a numbered name as wide as the
-// file count needs; the series' own files stay as they are.
-TEST(SeriesWrite, CopySeriesToFolderNamesFilesSafely)
+// Copying into a folder: whatever the stored names, the copies take names a DICOMDIR may list, and
+// never the name of a file already there; the series' own files stay as they are.
+TEST(SeriesWrite, CopySeriesToFolderNamesFilesAsAFileSetAllows)
 {
     TempDir dir;
     const auto paths = CopyCT(dir.Path());
@@ -361,30 +361,43 @@ TEST(SeriesWrite, CopySeriesToFolderNamesFilesSafely)
     for (unsigned long i = 0; i < 6; ++i)
         series->GetDicomFile(i)->SetFileName(CStringA(stored[i]));
     TempDir out;
+    // A file of the user's that holds the second number, and a dangling link on the fourth.
+    ASSERT_TRUE(testsupport::WriteWholeFile(out.File("FILE0002"), "the user's"));
+    fs::create_symlink(out.File("gone"), out.File("FILE0004"));
     const CStringA rle("1.2.840.10008.1.2.5");
     ASSERT_TRUE(series->CopySeriesToFolder(CStringA(out.Path().c_str()), rle));
-    std::vector<std::string> names;
-    for (const auto& p : Sorted(testsupport::ListFiles(out.Path(), false)))
-        names.push_back(fs::path(p).filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{"File2.dcm", "File2_2.dcm", "File4.dcm", "File5.dcm",
-                                               "File6.dcm", "IM1"}));
-    // The copies are RLE-coded with the series' pixels; the series' files keep their syntax.
+    auto names = [&out]
+    {
+        std::vector<std::string> list;
+        for (const auto& p : Sorted(testsupport::ListFiles(out.Path(), false)))
+            list.push_back(fs::path(p).filename().string());
+        return list;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"FILE0001", "FILE0002", "FILE0003", "FILE0005", "FILE0006",
+                                                 "FILE0007", "FILE0008"}));
+    EXPECT_EQ(testsupport::ReadWholeFile(out.File("FILE0002")), "the user's");
+    // The copies are RLE-coded with the series' pixels, in the series' order; the series' files keep
+    // their syntax.
     for (unsigned long i = 0; i < 6; ++i)
         EXPECT_EQ(series->GetDicomFile(i)->GetTransferSyntax(), CStringA("1.2.840.10008.1.2.1"));
-    std::string out0 = Inspect({"summary", out.File("IM1")});
+    std::string out0 = Inspect({"summary", out.File("FILE0005")});
     EXPECT_NE(out0.find("\"syntax\": \"1.2.840.10008.1.2.5\""), std::string::npos) << out0;
-    EXPECT_EQ(Inspect({"pixels", series->GetDicomFile(2ul)->GetPathFileName().GetString(), out.File("IM1")}),
-              "equal\n");
+    EXPECT_EQ(
+        Inspect({"pixels", series->GetDicomFile(2ul)->GetPathFileName().GetString(), out.File("FILE0005")}),
+        "equal\n");
 
-    // Twelve unnamed files: two digits.
-    std::vector<std::string> twelve(12, paths[0]);
-    auto many = SeriesOf(twelve);
-    for (unsigned long i = 0; i < 12; ++i)
-        many->GetDicomFile(i)->SetFileName(CStringA());
-    TempDir wide;
-    ASSERT_TRUE(many->CopySeriesToFolder(CStringA(wide.Path().c_str()), CStringA()));
-    EXPECT_TRUE(fs::exists(wide.File("File01.dcm")));
-    EXPECT_TRUE(fs::exists(wide.File("File12.dcm")));
+    // Copied again: each instance replaces its earlier copy, now in the series' own syntax; the user's
+    // file stays. Another series' instance goes beside them.
+    ASSERT_TRUE(series->CopySeriesToFolder(CStringA(out.Path().c_str()), CStringA()));
+    EXPECT_EQ(names().size(), 7u);
+    out0 = Inspect({"summary", out.File("FILE0005")});
+    EXPECT_NE(out0.find("\"syntax\": \"1.2.840.10008.1.2.1\""), std::string::npos) << out0;
+    EXPECT_EQ(testsupport::ReadWholeFile(out.File("FILE0002")), "the user's");
+    auto other = SeriesOf({paths[0]});
+    CDicomTag uid(0x0008, 0x0018, "1.2.3.999");
+    other->GetDicomFile(0ul)->AddTag(&uid);
+    ASSERT_TRUE(other->CopySeriesToFolder(CStringA(out.Path().c_str()), CStringA()));
+    EXPECT_EQ(names().back(), "FILE0009");
 }
 
 TEST(SeriesWrite, ModifyFilesAddsAndRemovesButSparesTheCounts)
@@ -514,7 +527,7 @@ TEST(SeriesWrite, MpegStreamsAreCarriedAsTheyStand)
     ASSERT_TRUE(series->CopySeriesToFolder(CStringA(out.Path().c_str()), CStringA("1.2.840.10008.1.2.1")));
     ASSERT_TRUE(series->WriteFile(0ul));
     for (const std::string& name : {dir.File("copy.dcm"), dir.File("coded.dcm"), dir.File("whole.dcm"),
-                                    out.File("movie.dcm"), dir.File("movie.dcm")})
+                                    out.File("FILE0001"), dir.File("movie.dcm")})
         EXPECT_EQ(Inspect({"stream", dir.File("original"), name}), "equal\n") << name;
     // The palette-to-RGB switch leaves a stream's header alone.
     EXPECT_EQ(copy->m_nSamplesPerPixel, 3);

@@ -173,6 +173,15 @@ inline std::vector<std::pair<const char*, std::vector<std::string>>> PeerConfigu
             {"implicit", {"+xi", "+B"}}};
 }
 
+// storescp under the title STORESCP writing into `out`, with the options of configuration `column`.
+inline std::vector<std::string> PeerArgv(const std::string& out, size_t column)
+{
+    std::vector<std::string> argv = {"storescp", "-aet", "STORESCP", "-od", out};
+    const auto options = PeerConfigurations()[column].second;
+    argv.insert(argv.end(), options.begin(), options.end());
+    return argv;
+}
+
 // Checks the lines against the column of the configuration (0 to 3); each object received once.
 inline void CheckReceived(const MixedSources& mixed, const std::string& received, size_t column,
                           const std::string& what)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,21 @@ inline bool WaitJobsIdle(int seconds)
     {
         if (RunningJobs() == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Calls tick (which starts the next job, as the PACS page's timer does) until no job waits or runs, for
+// at most `seconds`; true when all ran.
+inline bool RunJobsUntilIdle(const std::function<void()>& tick = DNL_NextNetJob, int seconds = 60)
+{
+    for (int i = 0; i < seconds * 40; ++i)
+    {
+        tick();
+        std::vector<MCNetJob> waiting;
+        DNL_GetAllNetJobs(waiting);
+        if (waiting.empty() && RunningJobs() == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return false;
 }

@@ -1,5 +1,5 @@
-// The copy-to-folder commands: the folder question, the copies with the overwrite question, the DICOMDIR
-// of the folder and the report of failed writes.
+// The copy-to-folder commands: the folder question, the copies named as a file set allows (beside what
+// the folder holds, never over it), the DICOMDIR of the folder and the report of failed writes.
 #include "CDicomDoc.h"
 #include "CDicomSeries.h"
 #include "CKelmoDicomApp.h"
@@ -43,7 +43,7 @@ QString DicomdirRecords(const QString& dicomdir)
 }
 } // namespace
 
-TEST(CopyToFolder, CopiesAskBeforeReplacingAndTheFolderGetsItsDicomdir)
+TEST(CopyToFolder, CopiesTakeFreeNumberedNamesAndTheFolderGetsItsDicomdir)
 {
     ProfileScope scope;
     CWinTestDriver driver;
@@ -60,7 +60,7 @@ TEST(CopyToFolder, CopiesAskBeforeReplacingAndTheFolderGetsItsDicomdir)
 
     driver.folderAnswers.push_back(FromQString(out.path()));
     EXPECT_TRUE(frame.RunCommand(ID_COPY_SERIES_TO_FOLDER));
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"CT0001.dcm", "DICOMDIR"}));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"DICOMDIR", "FILE0001"}));
     // The end says how many files were copied and where.
     ASSERT_EQ(driver.messages.size(), 1u);
     EXPECT_EQ(ToQString(driver.messages[0].text),
@@ -71,9 +71,11 @@ TEST(CopyToFolder, CopiesAskBeforeReplacingAndTheFolderGetsItsDicomdir)
     EXPECT_TRUE(records.contains("[P7]"));
     EXPECT_EQ(records.count("[IMAGE]"), 1);
 
-    // Again: the file exists, the question comes; No keeps the copy as it was.
+    // Again, with a file of the user's on the next number: the copy of the same instance takes its
+    // earlier copy's name (after the overwrite question, answered Yes); the user's file is not
+    // written over.
     {
-        QFile marked(out.filePath("CT0001.dcm"));
+        QFile marked(out.filePath("FILE0002"));
         ASSERT_TRUE(marked.open(QIODevice::WriteOnly));
         marked.write("kept");
     }
@@ -82,23 +84,42 @@ TEST(CopyToFolder, CopiesAskBeforeReplacingAndTheFolderGetsItsDicomdir)
         [&question](CDialog& d)
         {
             question = static_cast<MCDlgQuestion&>(d).m_strQuestion;
-            d.SendMessage(WM_COMMAND, IDCANCEL);
+            CWinTestDriver::Click(d.GetDlgItem(IDOK)->GetWidget());
         });
     driver.folderAnswers.push_back(FromQString(out.path()));
     EXPECT_TRUE(frame.RunCommand(ID_COPY_FILE_TO_FOLDER));
-    EXPECT_EQ(question, CString(u"Overwrite the existing file\n") + FromQString(out.filePath("CT0001.dcm")) +
+    EXPECT_EQ(question, CString(u"Overwrite the existing file\n") + FromQString(out.filePath("FILE0001")) +
                             CString(u"?\n"));
-    QFile kept(out.filePath("CT0001.dcm"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"DICOMDIR", "FILE0001", "FILE0002"}));
+    QFile kept(out.filePath("FILE0002"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "kept");
-    // Nothing copied: nothing to tell.
-    EXPECT_EQ(driver.messages.size(), 1u);
+    ASSERT_EQ(driver.messages.size(), 2u);
+    EXPECT_EQ(ToQString(driver.messages[1].text), "1 file(s) were copied to the folder:\n" + out.path() + "/");
+    // The copy equals its source but for the file meta information (pydicom); dciodvfy finds no error in
+    // the DICOMDIR, its file IDs included.
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import sys, pydicom\n"
+                                  "s = pydicom.dcmread(sys.argv[1])\n"
+                                  "print([[e for e in pydicom.dcmread(p)] == [e for e in s] for p in sys.argv[2:]])",
+                                  SeriesFolder() + "/CT0001.dcm", out.filePath("FILE0001")});
+    py.waitForFinished(60000);
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), "[True]")
+        << py.readAllStandardError().toStdString();
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start("dciodvfy", {out.filePath("DICOMDIR")});
+    check.waitForFinished(60000);
+    const QString report = QString::fromUtf8(check.readAll());
+    EXPECT_TRUE(report.contains("BasicDirectory")) << report.toStdString();
+    EXPECT_FALSE(report.contains("Error")) << report.toStdString();
 
     // A folder that is gone: the failed copy is reported, and nothing passes for copied.
     driver.folderAnswers.push_back(FromQString(out.filePath("gone")));
     EXPECT_TRUE(frame.RunCommand(ID_COPY_SERIES_TO_FOLDER));
-    ASSERT_EQ(driver.messages.size(), 2u);
-    EXPECT_TRUE(driver.messages[1].text.ToUtf8().starts_with("The file could not be created\n"));
-    EXPECT_NE(driver.messages[1].text.ToUtf8().find("gone/CT0001.dcm"), std::string::npos);
-    EXPECT_EQ(driver.messages[1].text.ToUtf8().find("copied"), std::string::npos);
+    ASSERT_EQ(driver.messages.size(), 3u);
+    EXPECT_TRUE(driver.messages[2].text.ToUtf8().starts_with("The file could not be created\n"));
+    EXPECT_NE(driver.messages[2].text.ToUtf8().find("gone/FILE0001"), std::string::npos);
+    EXPECT_EQ(driver.messages[2].text.ToUtf8().find("copied"), std::string::npos);
 }

@@ -81,6 +81,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <map>
@@ -1099,6 +1100,40 @@ TEST_F(TarnwickManyItems, EmptyOpenInBoundedMemory)
 TEST_F(TarnwickManyItems, HoldingASequenceEachOpenInBoundedMemory)
 {
     OpensInBoundedMemory("nested", 500000);
+}
+
+// Past what one read may hold here (an address limit leaving the process some 700 MB, four million
+// elements in a 40 MB file), the file is refused with the bound named and nothing opens.
+TEST_F(TarnwickManyItems, PastTheReadsBudgetAreRefusedWithTheBoundNamed)
+{
+    const HostileFile file("manyitems", QStringLiteral("nested.dcm"), {"1000000", "nested"});
+    ASSERT_EQ(file.made.exitCode, 0) << file.made.err;
+    long mappedKiB = 0;
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:")) mappedKiB = line.mid(7).trimmed().split(' ').value(0).toLong();
+    }
+    ASSERT_GT(mappedKiB, 0);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit lowered = before;
+    lowered.rlim_cur = rlim_t(mappedKiB) * 1024 + (rlim_t(700) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
+    CKelmoDicomApp app;
+    const bool opened = app.InitInstance({FromQString(file.path)});
+    const int series = app.GetDocument() ? app.GetDocument()->GetSeriesCount() : -1;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+    (void)opened;
+    EXPECT_EQ(series, 0);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    const QString text = ToQString(driver.messages[0].text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The file could not be read"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(file.path)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("The file holds more elements than a read may hold here")))
+        << text.toStdString();
+    app.ExitInstance();
 }
 
 // A deflated file of a megabyte whose private element inflates to a gigabyte, and files whose private

@@ -1,9 +1,11 @@
 // What the dispatch writes for an accepted answer, on small data sets: numbers never wrapped or read as
 // 0, the value length limits, the special elements' companions, and the pixel description written only
 // where the user changed it.
+#include "CDicomFile.h"
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
 #include "TagEditWrites.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -158,4 +160,41 @@ TEST(TagEditWrites, PixelDescriptionKeepsWhatThePanelCannotShow)
     EXPECT_TRUE(TagEditWrites::WritePixelModule(h, changed, CStringA()));
     EXPECT_EQ(h.m_nBitsAllocated, 8);
     EXPECT_EQ(Bytes(h, 0x0028, 0x0004), "RGB ");
+}
+
+// The file editor reads a file without its images; a Transfer Syntax UID changed there to an
+// uncompressed one writes the coded frames out uncompressed, whatever their depth: 16- and 32-bit RGB
+// run-length frames, one and two of them, come out as pydicom decodes the source.
+TEST(TagEditWrites, AnUncompressedSyntaxForACodedFileWritesItsDecodedSamples)
+{
+    if (testsupport::PydicomTestFiles().empty()) GTEST_SKIP() << "pydicom's corpus missing";
+    testsupport::TempDir dir;
+    std::string pairs;
+    int n = 0;
+    for (const char* name : {"SC_rgb_rle_16bit.dcm", "SC_rgb_rle_16bit_2frame.dcm", "SC_rgb_rle_32bit.dcm",
+                             "SC_rgb_rle_32bit_2frame.dcm", "MR_small_RLE.dcm"})
+    {
+        SCOPED_TRACE(name);
+        const std::string input = testsupport::PydicomTestFiles() + "/" + name;
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(input.c_str()), false));
+        ASSERT_TRUE(TagEditWrites::WriteTransferSyntax(file, "1.2.840.10008.1.2.1", CStringA()));
+        const std::string copy = dir.File("edited" + std::to_string(n++) + ".dcm");
+        ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+        pairs += input + "\t" + copy + "\n";
+    }
+    const auto check = testsupport::Run({testsupport::kPython, "-c", R"(
+import sys, pydicom
+bad = 0
+for line in sys.stdin.read().splitlines():
+    a, b = line.split('\t')
+    x, y = pydicom.dcmread(a), pydicom.dcmread(b)
+    if y.file_meta.TransferSyntaxUID != '1.2.840.10008.1.2.1' or x.pixel_array.dtype != y.pixel_array.dtype \
+            or not (x.pixel_array == y.pixel_array).all():
+        print('differs', a); bad += 1
+print('bad', bad)
+)"},
+                                        pairs);
+    ASSERT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(check.out, "bad 0\n");
 }

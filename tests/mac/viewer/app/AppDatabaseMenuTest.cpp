@@ -227,11 +227,17 @@ TEST(AppDatabaseMenu, NewDICOMDIRKeepsTheFormerOneAsOld)
     // Without subfolders in the folder itself, then with them: the first DICOMDIR becomes DICOMDIR.old.
     NSMacTestDriver::ShownAlert first = run(ct, 0, false);
     EXPECT_EQ(first.messageText, QStringLiteral("The DICOMDIR was created successfully"));
-    EXPECT_TRUE(first.informativeText.isEmpty());
+    // The user's files keep their names; the alert names the one a strict reader may refuse.
+    EXPECT_TRUE(first.informativeText.startsWith(QStringLiteral("1 of the files keep names")))
+        << first.informativeText.toStdString();
+    EXPECT_TRUE(first.informativeText.contains(QStringLiteral("\na.dcm\n")))
+        << first.informativeText.toStdString();
     EXPECT_EQ(files(ct + QStringLiteral("/DICOMDIR")), "[[1, 1]]");
     const QByteArray firstBytes = read(ct + QStringLiteral("/DICOMDIR"));
     NSMacTestDriver::ShownAlert second = run(ct, 0, true);
-    EXPECT_EQ(second.informativeText, QStringLiteral("The old DICOMDIR has been renamed to DICOMDIR.old."));
+    EXPECT_TRUE(second.informativeText.startsWith(
+        QStringLiteral("The old DICOMDIR has been renamed to DICOMDIR.old.\n\n2 of")))
+        << second.informativeText.toStdString();
     EXPECT_EQ(read(ct + QStringLiteral("/DICOMDIR.old")), firstBytes);
     EXPECT_EQ(files(ct + QStringLiteral("/DICOMDIR")), "[[2, 2]]");
 
@@ -250,6 +256,83 @@ TEST(AppDatabaseMenu, NewDICOMDIRKeepsTheFormerOneAsOld)
     EXPECT_EQ(none.informativeText, QStringLiteral("There are no DICOM files in this folder."));
     EXPECT_EQ(none.style, NSAlertStyleWarning);
     EXPECT_FALSE(QFileInfo::exists(empty.filePath(QStringLiteral("DICOMDIR"))));
+}
+
+// New DICOMDIR over files whose names a strict reader refuses: they keep their names, the alert says
+// which, and its second button writes a copy of the set that DICOM's rules allow into an empty folder:
+// the copies hold their sources' bytes and the copy's DICOMDIR has no dciodvfy error.
+TEST(AppDatabaseMenu, NewDICOMDIROffersAConformingCopyOfASetWithOtherNames)
+{
+    apptest::Shell shell;
+    AppDelegate& d = shell.delegate;
+    QTemporaryDir root, full, copy;
+    const QString set = root.filePath(QStringLiteral("my study"));
+    QDir().mkpath(set + QStringLiteral("/series one"));
+    const QStringList names = {QStringLiteral("series one/image 1.dcm"),
+                               QStringLiteral("series one/image 2.dcm"), QStringLiteral("IM1")};
+    for (const QString& name : names)
+        Fixture({QStringLiteral("image"), set + QLatin1Char('/') + name, QStringLiteral("name=NEW^DIR"),
+                 name.startsWith(QStringLiteral("IM")) ? QStringLiteral("series=1.2.3.4.9")
+                                                       : QStringLiteral("modality=CT")});
+    Fixture({QStringLiteral("image"), full.filePath(QStringLiteral("x.dcm"))});
+    const auto run = [&](const QString& destination)
+    {
+        shell.defaults().setInteger_forKey(0, QStringLiteral("New DICOMDIR Folder"));
+        shell.driver.panelAnswers.push_back(QStringList{set});
+        shell.driver.panelAnswers.push_back(QStringList{destination});
+        shell.driver.answerModal(
+            [](QWidget* window)
+            {
+                window->findChild<QPushButton*>(QStringLiteral("buttonBrowse"))->click();
+                window->findChild<QCheckBox*>(QStringLiteral("subfolders"))->setChecked(true);
+                window->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+            });
+        shell.driver.alerts.clear();
+        shell.driver.alertAnswers.push_back(NSAlertSecondButtonReturn);
+        d.onMenuFileNewDICOMDIR(nullptr);
+    };
+
+    // A folder that holds something already is refused: the copy would mix with it.
+    run(full.path());
+    ASSERT_EQ(shell.driver.alerts.size(), 2u);
+    const NSMacTestDriver::ShownAlert& written = shell.driver.alerts[0];
+    EXPECT_EQ(written.messageText, QStringLiteral("The DICOMDIR was created successfully"));
+    EXPECT_EQ(written.buttons,
+              (QStringList{QStringLiteral("OK"), QStringLiteral("Write Conforming Copy...")}));
+    EXPECT_TRUE(written.informativeText.contains(QStringLiteral("\nseries one/image 1.dcm\n")))
+        << written.informativeText.toStdString();
+    EXPECT_FALSE(written.informativeText.contains(QStringLiteral("IM1"))) << "IM1 keeps the rules";
+    EXPECT_EQ(shell.driver.alerts[1].messageText,
+              QStringLiteral("Please choose an empty folder for the conforming copy."));
+    EXPECT_EQ(QDir(full.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("x.dcm")});
+
+    run(copy.path());
+    ASSERT_EQ(shell.driver.alerts.size(), 2u);
+    EXPECT_EQ(shell.driver.alerts[1].messageText,
+              QStringLiteral("The conforming copy of the files was written to ") + copy.path());
+    // One folder per series, its files numbered in it.
+    const QStringList ids = DcmtkFileIDs(copy.filePath(QStringLiteral("DICOMDIR")));
+    EXPECT_EQ(ids.size(), 3);
+    EXPECT_EQ(ids.filter(QRegularExpression(QStringLiteral("^SER000[12]/FILE000[12]$"))), ids);
+    EXPECT_EQ(QDir(copy.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("SER0001"), QStringLiteral("SER0002")}));
+    ExpectDicomdirWithoutErrors(copy.filePath(QStringLiteral("DICOMDIR")));
+    // Every copy is its source, byte for byte, and the sources keep their names.
+    EXPECT_EQ(RunPython(R"(import sys, os, filecmp, pydicom
+from pydicom.fileset import FileSet
+src, dest = sys.argv[1].split('|')
+found = 0
+for i in FileSet(pydicom.dcmread(os.path.join(dest, 'DICOMDIR'))):
+    for dirpath, _, names in os.walk(src):
+        for n in names:
+            if n != 'DICOMDIR' and filecmp.cmp(i.path, os.path.join(dirpath, n), shallow=False): found += 1
+print(found)
+)",
+                        set + u'|' + copy.path()),
+              "3");
+    for (const QString& name : names)
+        EXPECT_TRUE(QFileInfo::exists(set + QLatin1Char('/') + name)) << name.toStdString();
 }
 
 TEST(AppDatabaseMenu, UTF8TextFilesStartWithTheMarkAndAppendLines)
@@ -389,7 +472,8 @@ TEST(AppDatabaseMenu, ZipOfOpenSeriesHoldsNumberedSeriesFoldersAndADICOMDIR)
     ASSERT_FALSE(shell.driver.alerts.empty());
     EXPECT_EQ(shell.driver.alerts.back().messageText,
               QStringLiteral("The zip file was created successfully"));
-    // No "Data" level: the DICOMDIR and the series folders at the top, files numbered from 1.
+    // No "Data" level: the DICOMDIR and the series folders at the top, files numbered from 1, all named
+    // as a file set allows.
     const std::string names = RunPython("import sys,zipfile\n"
                                         "print(' '.join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))",
                                         archive);
@@ -397,11 +481,15 @@ TEST(AppDatabaseMenu, ZipOfOpenSeriesHoldsNumberedSeriesFoldersAndADICOMDIR)
     std::string expected = "DICOMDIR";
     for (unsigned long series = 1; series <= 2; ++series)
         for (unsigned long file = 1; file <= (series == 1 ? first : 5 - first); ++file)
-            expected += QStringLiteral(" Series%1/File%2.dcm")
+            expected += QStringLiteral(" SER%1/FILE%2")
                             .arg(series, 4, 10, QLatin1Char('0'))
                             .arg(file, 4, 10, QLatin1Char('0'))
                             .toStdString();
     EXPECT_EQ(names, expected);
+    QTemporaryDir unpacked;
+    RunPython("import sys, zipfile\na, b = sys.argv[1].split('|')\nzipfile.ZipFile(a).extractall(b)",
+              archive + u'|' + unpacked.path());
+    ExpectDicomdirWithoutErrors(unpacked.filePath(QStringLiteral("DICOMDIR")));
 
     // Cancel in the save panel: the staging folder goes at once.
     const QString temp = NSFileManager::pathForDirectory(NSDocumentDirectory) + QStringLiteral("/Kelmo Data/Temp");
@@ -494,10 +582,7 @@ TEST(AppDatabaseMenu, DatabaseSendKeepsEveryStoredCodingOrDecodesItExactly)
         testsupport::TempDir out;
         {
             usertest::Peer scp;
-            std::vector<std::string> argv = {"storescp", "-aet", "STORESCP", "-od", out.Path()};
-            argv.insert(argv.end(), configurations[column].second.begin(),
-                        configurations[column].second.end());
-            ASSERT_TRUE(scp.Start(argv));
+            ASSERT_TRUE(scp.Start(mixedtest::PeerArgv(out.Path(), column)));
             DNL_SetServerList({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))});
             DNL_DeleteAllNetJobs();
             page->outlet<QPushButton>("buttonSearchAll")->click();
@@ -515,15 +600,7 @@ TEST(AppDatabaseMenu, DatabaseSendKeepsEveryStoredCodingOrDecodesItExactly)
                             ->submenu()
                             ->itemWithTag(12095)
                             ->sendAction());
-            for (int i = 0; i < 2400; ++i)
-            {
-                DNL_NextNetJob();
-                std::vector<MCNetJob> waiting;
-                DNL_GetAllNetJobs(waiting);
-                if (waiting.empty() && usertest::RunningJobs() == 0) break;
-                QThread::msleep(25);
-            }
-            ASSERT_TRUE(usertest::WaitJobsIdle(60));
+            ASSERT_TRUE(usertest::RunJobsUntilIdle());
         }
         mixedtest::CheckReceived(mixed, out.Path(), column, "database send");
     }

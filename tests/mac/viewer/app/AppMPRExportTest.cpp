@@ -89,33 +89,28 @@ TEST(AppMPRExport, VolumesGoUnderThePatientWithADICOMDIREach)
         const QString meta = RunTool(QStringLiteral("dcmdump"), {QStringLiteral("-Un"), QStringLiteral("+P"), QStringLiteral("0002,0010"),
                                                              folder + QLatin1Char('/') + images.front()});
         EXPECT_TRUE(meta.contains(QStringLiteral("1.2.840.10008.1.2.1"))) << meta.toStdString();
-        // dicom3tools has nothing against the directory but the characters of the file IDs the writer
-        // gave (lower case and "."), and its summary of those.
-        const QString check = RunTool(QStringLiteral("dciodvfy"), {folder + QStringLiteral("/DICOMDIR")});
-        int fileIdErrors = 0;
-        for (const QString& line : check.split(QLatin1Char('\n')))
-        {
-            if (!line.startsWith(QStringLiteral("Error"))) continue;
-            if (line.contains(QStringLiteral("Referenced File ID")))
-            {
-                ++fileIdErrors;
-                bool named = false;
-                for (const QString& image : images)
-                    named = named || line.contains(QLatin1Char('<') + image + QLatin1Char('>'));
-                EXPECT_TRUE(named) << line.toStdString();
-            }
-            else
-                EXPECT_TRUE(line.contains(QStringLiteral("invalid data values for Value Representations")))
-                    << line.toStdString();
-        }
-        EXPECT_GT(fileIdErrors, 0) << "the check read the directory's records";
+        // The files are numbered as a file set allows: dicom3tools has nothing against the directory.
+        for (int k = 0; k < images.size(); ++k)
+            EXPECT_EQ(images[k], QStringLiteral("FILE%1").arg(k + 1, 4, 10, QLatin1Char('0')));
+        ExpectDicomdirWithoutErrors(folder + QStringLiteral("/DICOMDIR"));
     }
 
-    // Again into the same folder: the existing folders are written into.
+    // Again into the same folder: the existing folders are written into; each instance replaces its
+    // earlier copy (listed once, not twice), and a file of the user's there stays as it was.
+    const QString coronal = patient + QStringLiteral("/Coronal");
+    const QStringList before = Files(coronal);
+    QFile mine(coronal + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
     shell.driver.panelAnswers.push_back(QStringList{out.path()});
     shell.delegate.onMenuMPRExportMPRPlanesAsDICOMFiles(nullptr);
     EXPECT_TRUE(LastAlert(shell).contains(QStringLiteral("The XZ and YZ volumes are copied"))) << LastAlert(shell).toStdString();
     EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_EQ(Files(coronal), before + QStringList{QStringLiteral("notes.txt")});
+    EXPECT_EQ(DcmtkFileIDs(coronal + QStringLiteral("/DICOMDIR")).size(), before.size() - 1);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "mine");
 }
 
 TEST(AppMPRExport, ANameThatCleansToNothingAndFailedWritesAreReported)

@@ -199,17 +199,6 @@ TEST(AppSend, WithNoNodeTheSendSaysSoAndOffersTheNetworkSetup)
 
 namespace
 {
-// Ticks the network as the PACS page does until no job waits or runs.
-void RunJobs()
-{
-    for (int i = 0; i < 2400; ++i)
-    {
-        DNL_NextNetJob();
-        if (Jobs().empty() && usertest::RunningJobs() == 0) return;
-        QThread::msleep(25);
-    }
-}
-
 // How often storescp's verbose log says this (the port probe of the start is a connection, not an
 // association it acknowledges).
 int Count(const std::string& log, const char* what)
@@ -247,8 +236,7 @@ TEST(AppSend, OpenedObjectsOfEveryCodingGoAsStoredAndTheActiveSeriesOnce)
         ASSERT_TRUE(send->itemWithTag(1128)->sendAction());
         EXPECT_EQ(shell.driver.unansweredModals, 0);
         ASSERT_EQ(Jobs().size(), 1u);
-        RunJobs();
-        ASSERT_TRUE(usertest::WaitJobsIdle(60));
+        ASSERT_TRUE(usertest::RunJobsUntilIdle());
     }
     mixedtest::CheckReceived(mixed, out.Path(), 0, "all series");
     std::string log = testsupport::ReadWholeFile(logs.File("all.log"));
@@ -263,8 +251,7 @@ TEST(AppSend, OpenedObjectsOfEveryCodingGoAsStoredAndTheActiveSeriesOnce)
         DNL_SetServerList({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))});
         Answer(shell, "buttonOK");
         ASSERT_TRUE(send->itemWithTag(1125)->sendAction());
-        RunJobs();
-        ASSERT_TRUE(usertest::WaitJobsIdle(60));
+        ASSERT_TRUE(usertest::RunJobsUntilIdle());
     }
     const std::vector<std::string> received = testsupport::ListFiles(one.Path(), true);
     ASSERT_EQ(received.size(), 1u);

@@ -1,6 +1,6 @@
 // The open folder window: its lists of studies and series, opening the last chosen row, copies into
-// numbered folders with their DICOMDIR (checked with cmp and pydicom), a failed copy that keeps what it
-// would have replaced, and the DICOMDIR written into the folder itself.
+// numbered folders under numbered names with their DICOMDIR (checked with cmp, pydicom and dciodvfy), a
+// failed copy that keeps what it would have replaced, and the DICOMDIR written into the folder itself.
 #include "CDicomDir.h"
 #include "CDicomDirPatient.h"
 #include "CDicomDirSeries.h"
@@ -199,9 +199,9 @@ TEST(OpenFolderTest, CopiesAStudyIntoNumberedFoldersWithADICOMDIRAndAFailedCopyK
         CDicomDirSeries* series = study->GetSeries(i);
         for (unsigned long k = 0; k < series->GetFileCount(); ++k)
         {
+            // Numbered in numbered folders: the destination's DICOMDIR names them as DICOM allows.
             const QString name = QString::fromUtf8(series->GetFileName(k).GetString());
-            const QString target =
-                QString::asprintf("SE%04lu/", i + 1) + name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+            const QString target = QString::asprintf("SE%04lu/FILE%04lu", i + 1, k + 1);
             expected << target;
             EXPECT_EQ(Cmp(f.path + QLatin1Char('/') + name, dest + QLatin1Char('/') + target), 0)
                 << target.toStdString();
@@ -220,6 +220,7 @@ print(','.join(sorted(os.path.relpath(i.path, root) for i in fs)))
 )",
                                          dest + QStringLiteral("/DICOMDIR"));
     EXPECT_EQ(QString::fromStdString(listed), expected.join(QLatin1Char(',')));
+    ExpectDicomdirWithoutErrors(dest + QStringLiteral("/DICOMDIR"));
 
     // Again, with a write that fails half way: the old target stays as it was, no success is told.
     const QString first = dest + QLatin1Char('/') + expected[0];
@@ -268,6 +269,11 @@ TEST(OpenFolderTest, CreateDICOMDIRKeepsTheOldOneBesideTheNewOne)
         driver.alerts[0].messageText,
         QStringLiteral(
             "The DICOMDIR was created successfully.\r\nThe old DICOMDIR has been renamed to DICOMDIR.old."));
+    // The files keep their names; the alert says which a strict reader may refuse, and offers a copy.
+    EXPECT_TRUE(driver.alerts[0].informativeText.startsWith(QStringLiteral("10 of the files keep names")))
+        << driver.alerts[0].informativeText.toStdString();
+    EXPECT_EQ(driver.alerts[0].buttons,
+              (QStringList{QStringLiteral("OK"), QStringLiteral("Write Conforming Copy...")}));
     EXPECT_EQ(FileBytes(f.path + QStringLiteral("/DICOMDIR.old")), QByteArray("the old index"));
     // pydicom reads every file of the folder from the new one.
     const std::string count = RunPython(R"(

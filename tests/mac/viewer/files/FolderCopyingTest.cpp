@@ -1,5 +1,6 @@
 // Copies into a folder, plain and anonymised: UIDs, blanked elements and the DICOMDIR checked with
-// pydicom, the rectangles of multi-frame ultrasound with numpy, and safe series folder names.
+// pydicom and dciodvfy, the rectangles of multi-frame ultrasound with numpy, and the names the copies
+// take (numbered as a file set allows, never over what the folder holds).
 #include "CDicomFile.h"
 #include "FilesTestSupport.h"
 #include "FolderCopying.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -84,9 +86,10 @@ TEST_F(Copies, AnAnonymisedStudyGetsOneNewStudyUIDNewSeriesAndSOPUIDsAndADICOMDI
         sops << f[3].toString();
         EXPECT_EQ(f[4].toString().trimmed(), "") << "the name is blanked";
         EXPECT_TRUE(f[6].toBool());
-        // Folder and file are named by the copy's new Series and SOP Instance UIDs: neither the source's
-        // UIDs nor its file names appear.
-        EXPECT_EQ(f[0].toString(), f[2].toString() + "/" + f[3].toString());
+        // Folder and file are numbered: neither the source's UIDs nor its file names appear.
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^SER000[12]/FILE000[12]$")).match(f[0].toString()).hasMatch())
+            << f[0].toString().toStdString();
         // The writer named is this system, not the program that wrote the source.
         EXPECT_EQ(f[7].toString(), "1.2.999.80261734.0.1 Quillmere V3.0");
     }
@@ -98,8 +101,63 @@ TEST_F(Copies, AnAnonymisedStudyGetsOneNewStudyUIDNewSeriesAndSOPUIDsAndADICOMDI
     // The open files are not changed.
     EXPECT_EQ(QString::fromUtf8(s1->GetDicomFile(0)->GetPatientName().GetString()), "Doe^Jane");
 
-    // dciodvfy finds nothing wrong in the DICOMDIR but the file IDs, which copies keep as they are named.
-    ExpectDicomdirErrorsOnlyInFileIDs(dest.filePath(QStringLiteral("DICOMDIR")));
+    // dciodvfy finds nothing wrong in the DICOMDIR, its file IDs included.
+    ExpectDicomdirWithoutErrors(dest.filePath(QStringLiteral("DICOMDIR")));
+}
+
+// A plain copy changes only the names: every copied data set equals its source (pydicom). Copied again
+// into the same destination, each series and instance replaces its earlier copy (listed once); an
+// anonymised copy, other instances, goes beside them.
+TEST_F(Copies, APlainStudyCopyKeepsEveryValueAndACopyAgainReplacesTheEarlierOne)
+{
+    QTemporaryDir src, dest;
+    QStringList a, b;
+    for (int i = 1; i <= 2; ++i)
+    {
+        a << src.filePath(QStringLiteral("a long name %1.dcm").arg(i));
+        WriteImage(a.back(), {"name=Doe^Jane", "id=7", "series=1.2.3.4.5.1", "modality=CT"});
+        b << src.filePath(QStringLiteral("b%1.dcm").arg(i));
+        WriteImage(b.back(), {"name=Doe^Jane", "id=7", "series=1.2.3.4.5.2", "modality=MR", "bits=8"});
+    }
+    auto s1 = ReadSeries(a), s2 = ReadSeries(b);
+    const std::vector<FolderCopying::Source> group = {{s1.get(), src.path()}, {s2.get(), src.path()}};
+    NSMacTestDriver driver;
+    for (int run = 0; run < 2; ++run)
+    {
+        FolderCopying::copySeries(group, {s1.get(), s2.get()}, SeriesScope::Study, dest.path(), false);
+        ASSERT_FALSE(driver.alerts.empty());
+        EXPECT_EQ(driver.alerts.back().messageText, "All series copied successfully");
+    }
+    EXPECT_EQ(QDir(dest.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"SER0001", "SER0002"}));
+    EXPECT_EQ(DcmtkFileIDs(dest.filePath(QStringLiteral("DICOMDIR"))),
+              (QStringList{"SER0001/FILE0001", "SER0001/FILE0002", "SER0002/FILE0001", "SER0002/FILE0002"}));
+    ExpectDicomdirWithoutErrors(dest.filePath(QStringLiteral("DICOMDIR")));
+    EXPECT_EQ(RunPython(R"(import sys, os, pydicom
+src, dest = sys.argv[1].split('|')
+sources = {}
+for n in os.listdir(src):
+    d = pydicom.dcmread(os.path.join(src, n))
+    sources[str(d.SOPInstanceUID)] = d
+same = 0
+for dirpath, _, names in os.walk(dest):
+    for n in names:
+        if n == 'DICOMDIR': continue
+        c = pydicom.dcmread(os.path.join(dirpath, n))
+        s = sources[str(c.SOPInstanceUID)]
+        # Every value but the file meta information, which names the writer. (8-bit pixel data may
+        # go from OB to OW, which holds the same bytes.)
+        same += [(e.tag, e.value) for e in c] == [(e.tag, e.value) for e in s]
+print(same)
+)",
+                        src.path() + u'|' + dest.path()),
+              "4");
+    FolderCopying::copySeries(group, {s1.get(), s2.get()}, SeriesScope::Study, dest.path(), true);
+    EXPECT_EQ(driver.alerts.back().messageText, "All series copied successfully");
+    EXPECT_EQ(QDir(dest.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"SER0001", "SER0002", "SER0003", "SER0004"}));
+    EXPECT_EQ(DcmtkFileIDs(dest.filePath(QStringLiteral("DICOMDIR"))).size(), 8);
+    ExpectDicomdirWithoutErrors(dest.filePath(QStringLiteral("DICOMDIR")));
 }
 
 TEST_F(Copies, MultiFrameUltrasoundUsesRectangleFiveAndAnUnsafeUIDNamesASafeFolder)
@@ -124,12 +182,11 @@ TEST_F(Copies, MultiFrameUltrasoundUsesRectangleFiveAndAnUnsafeUIDNamesASafeFold
     EXPECT_EQ(driver.alerts.back().messageText, "The series copied successfully");
     // The folder stays inside the destination, whatever the UID says.
     const QStringList folders = QDir(dest.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(folders.size(), 1);
-    EXPECT_FALSE(folders[0].startsWith('.') || folders[0] == "x") << folders[0].toStdString();
+    ASSERT_EQ(folders, QStringList{QStringLiteral("SER0001")});
     QStringList copies = QDir(dest.filePath(folders[0])).entryList(QDir::Files);
     copies.removeAll(QStringLiteral("DICOMDIR"));
-    ASSERT_EQ(copies.size(), 1);
-    EXPECT_FALSE(copies[0].contains(QStringLiteral("US"))) << copies[0].toStdString();
+    ASSERT_EQ(copies, QStringList{QStringLiteral("FILE0001")});
+    ExpectDicomdirWithoutErrors(dest.filePath(QStringLiteral("SER0001/DICOMDIR")));
     const QString copy = dest.filePath(folders[0] + "/" + copies[0]);
     EXPECT_EQ(RunPython("import sys, pydicom, numpy\n"
                         "a = pydicom.dcmread('" + us.toStdString() + "').pixel_array.astype(int)\n"
@@ -153,15 +210,23 @@ TEST_F(Copies, ASingleFileGetsNewStudyAndSeriesUIDsAndNothingIsDoneWithoutAttrib
     FolderCopying::copyFile({series.get(), src.path()}, dest.path(), true);
     ASSERT_EQ(driver.alerts.size(), 1u);
     EXPECT_EQ(driver.alerts[0].messageText, "The file copied successfully");
-    // The copy is named by its new SOP Instance UID, not by the source's file name.
+    // The copy is numbered, not named by the source's file name.
+    EXPECT_EQ(RunPython("import sys, os, pydicom\n"
+                        "names = [n for n in os.listdir(sys.argv[1]) if n != 'DICOMDIR']\n"
+                        "d = pydicom.dcmread(os.path.join(sys.argv[1], names[0]))\n"
+                        "print(str(d.StudyInstanceUID) != '1.2.3.4', str(d.SeriesInstanceUID) != '1.2.3.4.5',"
+                        " os.path.exists(os.path.join(sys.argv[1], 'DICOMDIR')), names == ['FILE0001'])",
+                        dest.path()),
+              "True True True True");
+    // A second copy into the folder keeps the first; the DICOMDIR lists both.
+    FolderCopying::copyFile({series.get(), src.path()}, dest.path(), false);
+    EXPECT_EQ(driver.alerts.back().messageText, "The file copied successfully");
     EXPECT_EQ(
-        RunPython("import sys, os, pydicom\n"
-                  "names = [n for n in os.listdir(sys.argv[1]) if n != 'DICOMDIR']\n"
-                  "d = pydicom.dcmread(os.path.join(sys.argv[1], names[0]))\n"
-                  "print(str(d.StudyInstanceUID) != '1.2.3.4', str(d.SeriesInstanceUID) != '1.2.3.4.5',"
-                  " os.path.exists(os.path.join(sys.argv[1], 'DICOMDIR')), names == [str(d.SOPInstanceUID)])",
-                  dest.path()),
-        "True True True True");
+        QDir(dest.path()).entryList(QDir::Files, QDir::Name),
+        (QStringList{QStringLiteral("DICOMDIR"), QStringLiteral("FILE0001"), QStringLiteral("FILE0002")}));
+    EXPECT_EQ(DcmtkFileIDs(dest.filePath(QStringLiteral("DICOMDIR"))),
+              (QStringList{QStringLiteral("FILE0001"), QStringLiteral("FILE0002")}));
+    ExpectDicomdirWithoutErrors(dest.filePath(QStringLiteral("DICOMDIR")));
     // Into its own folder: refused.
     FolderCopying::copyFile({series.get(), src.path()}, src.path(), false);
     EXPECT_EQ(driver.alerts.back().messageText, "he source and the destination path are the same");
@@ -198,7 +263,7 @@ TEST_F(Copies, AllSeriesWithAutomaticNamesGiveEachPatientItsOwnNameAndID)
     EXPECT_EQ(driver.alerts.back().messageText, "All series copied successfully");
     const QString out = QString::fromStdString(
         RunPython("import sys, os, pydicom\n"
-                  "# The series folders are named by new UIDs; the two series of one source study share\n"
+                  "# The two series of one source study share\n"
                   "# their new Study Instance UID and come first.\n"
                   "found = []\n"
                   "for f in os.listdir(sys.argv[1]):\n"

@@ -103,9 +103,7 @@ TEST(SendFolder, ObjectsOfEveryCodingGoAsStoredOrExactlyDecoded)
         MacHomeScope home;
         testsupport::TempDir out;
         usertest::Peer scp;
-        std::vector<std::string> argv = {"storescp", "-aet", "STORESCP", "-od", out.Path()};
-        argv.insert(argv.end(), configurations[column].second.begin(), configurations[column].second.end());
-        ASSERT_TRUE(scp.Start(argv));
+        ASSERT_TRUE(scp.Start(mixedtest::PeerArgv(out.Path(), column)));
         pacstest::WriteNodeFile({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))});
         NSMacTestDriver driver;
         // The page's timer runs: the walk waits for it to start jobs while two are waiting.
@@ -113,16 +111,8 @@ TEST(SendFolder, ObjectsOfEveryCodingGoAsStoredOrExactlyDecoded)
         driver.panelAnswers.push_back(QStringList{QString::fromStdString(mixed.dir.File("mixed"))});
         NSMacTestDriver::click(view.outlet<QPushButton>("buttonSendFolder"));
         ASSERT_EQ(driver.panels.size(), 1u);
-        // Ticks until every job has run; a loaded machine may need more than the helper's ten seconds.
-        for (int i = 0; i < 2400; ++i)
-        {
-            view.networkTimer();
-            std::vector<MCNetJob> waiting;
-            DNL_GetAllNetJobs(waiting);
-            if (waiting.empty() && usertest::RunningJobs() == 0) break;
-            QThread::msleep(25);
-        }
-        ASSERT_TRUE(usertest::WaitJobsIdle(60));
+        // Ticks until every job has run; a loaded machine may need more than TickUntilIdle's ten seconds.
+        ASSERT_TRUE(usertest::RunJobsUntilIdle([&] { view.networkTimer(); }));
         mixedtest::CheckReceived(mixed, out.Path(), column, "send folder");
     }
     DNL_SetServerList({});

@@ -93,22 +93,6 @@ TEST(SendSeries, NothingToSendQueuesNothing)
     window.close();
 }
 
-namespace
-{
-// Runs the queued jobs until none waits or runs.
-void RunQueuedJobs()
-{
-    for (int i = 0; i < 2400; ++i)
-    {
-        DNL_NextNetJob();
-        std::vector<MCNetJob> waiting;
-        DNL_GetAllNetJobs(waiting);
-        if (waiting.empty() && usertest::RunningJobs() == 0) return;
-        QThread::msleep(25);
-    }
-}
-} // namespace
-
 // The open series of a mixed set (one object per stored coding) sent as they are shown, nothing edited:
 // each goes once, in its own coding where the peer takes it, else decoded with its stored samples and
 // colour model (big endian ones become little endian unchanged), never as RGB made for display.
@@ -121,7 +105,7 @@ TEST(SendSeries, UneditedObjectsOfEveryCodingGoAsStoredOrExactlyDecoded)
     const auto configurations = mixedtest::PeerConfigurations();
     for (size_t column = 0; column < configurations.size(); ++column)
     {
-        const auto& [name, options] = configurations[column];
+        const char* name = configurations[column].first;
         SCOPED_TRACE(name);
         std::vector<std::unique_ptr<CDicomSeries>> open;
         std::vector<SeriesToSend> scope;
@@ -138,17 +122,14 @@ TEST(SendSeries, UneditedObjectsOfEveryCodingGoAsStoredOrExactlyDecoded)
         }
         testsupport::TempDir out;
         usertest::Peer scp;
-        std::vector<std::string> argv = {"storescp", "-aet", "STORESCP", "-od", out.Path()};
-        argv.insert(argv.end(), options.begin(), options.end());
-        ASSERT_TRUE(scp.Start(argv));
+        ASSERT_TRUE(scp.Start(mixedtest::PeerArgv(out.Path(), column)));
         DNL_DeleteAllNetJobs();
         NSTransferSeries window;
         ASSERT_NE(window.window(), nullptr);
         ASSERT_TRUE(SendSeriesToCStore(MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port)), scope,
                                        (unsigned long)scope.size(), window));
         window.close();
-        RunQueuedJobs();
-        ASSERT_TRUE(usertest::WaitJobsIdle(60));
+        ASSERT_TRUE(usertest::RunJobsUntilIdle());
         mixedtest::CheckReceived(mixed, out.Path(), column, name);
     }
 }
