@@ -173,19 +173,20 @@ class SeriesFileReader
             }
             std::unique_ptr<CDicomFile> file;
             {
-                // A load stopped while a large file parses ends that parse too, not only the files after
-                // it: the stop would otherwise wait for the whole file (and the memory it takes).
+                // A load stopped while a large file parses, or while its pixel data is read for the first
+                // frame, ends that read too, not only the files after it: the stop would otherwise wait
+                // for the whole file (and hold the memory it takes).
                 const ReadCancelScope cancel([this] { return Stopping(); });
                 file.reset(ReadSeriesFile(m_vPaths[index], m_strPassword));
-            }
-            // The first file gives the series its thumbnail: its frames are decoded here, off the thread
-            // that adds it. The window module goes first, as the series' own adding does, so the image
-            // gets the file's window.
-            if (file && index == 0)
-            {
-                file->UpdateWindowModule(*file);
-                for (int k = 0; k < file->m_nFrames && !Stopping(); ++k)
-                    file->GetImage(unsigned(k));
+                // The first file gives the series its thumbnail: its frames are decoded here, off the
+                // thread that adds it. The window module goes first, as the series' own adding does, so
+                // the image gets the file's window.
+                if (file && index == 0)
+                {
+                    file->UpdateWindowModule(*file);
+                    for (int k = 0; k < file->m_nFrames && !Stopping(); ++k)
+                        file->GetImage(unsigned(k));
+                }
             }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
