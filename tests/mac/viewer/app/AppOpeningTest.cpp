@@ -656,6 +656,26 @@ TEST(AppOpeningTest, AZipPastItsTotalOrEntryCountIsToldSo)
     }
 }
 
+// A zip of 20,000 empty entries (within the entry limit) unpacks, opens no series and says once that all
+// its files were skipped and why; nothing stays in the cache.
+TEST(AppOpeningTest, AZipOfManyEmptyEntriesSaysOnceThatEachWasSkipped)
+{
+    const HostileFile empty("zipentries", QStringLiteral("empty.zip"), {"20000", "0"});
+    ASSERT_EQ(empty.made.exitCode, 0) << empty.made.err;
+    Launched shell;
+    AppDelegate* app = &shell.delegate;
+    const QStringList before = CacheEntries();
+    shell.driver.panelAnswers.push_back(QStringList{empty.path});
+    app->onMenuFileOpenZipFile(nullptr);
+    EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    EXPECT_TRUE(shell.driver.alerts[0].messageText.startsWith(
+        QStringLiteral("20000 file(s) in \"empty.zip\" were skipped: 20000 because the file is empty.")))
+        << shell.driver.alerts[0].messageText.toStdString();
+    EXPECT_EQ(CacheEntries(), before);
+    shell.terminate();
+}
+
 // A DICOMDIR whose records name files outside its folder, a device or a pipe opens its good image and
 // says once which records were refused and why.
 TEST(AppOpeningTest, RefusedDICOMDIRRecordsAreToldInOneWarning)
