@@ -371,57 +371,12 @@ BENCHMARK(BM_DcmdumpShownDisc)
     ->UseRealTime();
 } // namespace
 
-// The child run the disc viewer's memory benchmark starts: the full viewer in this process on the
-// offscreen platform, as that benchmark runs the disc viewer, on `dicomdir` opened as its command line
-// opens one; its first frame painted, then Next Image through every frame of the series shown, each
-// painted and decoding ahead let finish. Writes "frames peak-open peak-after-every-frame" to `out`.
-int RunPeakChild(int argc, char** argv, const char* dicomdir, const char* out)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    NSApplication::sharedApplication();
-    DicomImage::installImageBridge();
-    NSUserOptions::installFrontEndServices();
-    NSMacTestDriver driver;
-    AppDelegate app;
-    NSApp->setDelegate(&app);
-    app.awakeFromNib();
-    NSUserDefaults::standardUserDefaults().setInteger_forKey(1, QStringLiteral("Client Port"));
-    app.applicationDidFinishLaunching();
-    if (QWidget* window = app.getMainWindow()) window->resize(1280, 900), window->show();
-    app.openCommandLineDICOMDIRs({QString::fromUtf8(dicomdir)});
-    DICOMDocument* document = app.getDocument();
-    DICOMSeries* shown = document ? document->getSeries() : nullptr;
-    CDicomSeries* series = shown ? shown->getDICOMSeries() : nullptr;
-    QWidget* view = app.getFramesView();
-    const auto paint = [&]
-    {
-        if (view) view->repaint();
-        SettleDecodeAhead(series);
-    };
-    paint();
-    const double opened = StatusMiB("self", "VmHWM:");
-    const unsigned long frames = series ? series->GetFrameCount() : 0;
-    for (unsigned long i = 1; i < frames; ++i)
-    {
-        app.onMenuImageViewNextImage(nullptr);
-        paint();
-    }
-    const double stepped = StatusMiB("self", "VmHWM:");
-    std::ofstream(out) << (series && static_cast<unsigned long>(series->GetActiveFrame()) + 1 == frames ? frames : 0) << ' ' << opened
-                       << ' ' << stepped << '\n';
-    app.applicationWillTerminate();
-    NSApp->setDelegate(nullptr);
-    return 0;
-}
-
-// The same child, printing instead of paging: once the first frame is painted, File > Print Series...
-// of the whole series at six images a page into a PDF file (the job's saving path, as without a printer),
-// its options answered as a user answers them. Writes "frames resident-before peak-while-printing
-// resident-after pdf-bytes pages" to `out`; the peak counts from just before the print.
-int RunPrintPeakChild(int argc, char** argv, const char* dicomdir, const char* out)
+// The full viewer in a child process on the offscreen platform, with a private home, on `dicomdir`
+// opened as its command line opens one; `work` gets the viewer, its test driver, the series shown and
+// the home folder once the first frame is painted and decoding ahead has settled.
+int RunViewerChild(
+    int argc, char** argv, const char* dicomdir,
+    const std::function<void(AppDelegate&, NSMacTestDriver&, CDicomSeries*, QTemporaryDir&)>& work)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
@@ -443,27 +398,66 @@ int RunPrintPeakChild(int argc, char** argv, const char* dicomdir, const char* o
     CDicomSeries* series = shown ? shown->getDICOMSeries() : nullptr;
     if (QWidget* view = app.getFramesView()) view->repaint();
     SettleDecodeAhead(series);
-    const QString pdf = home.filePath(QStringLiteral("print.pdf"));
-    NSPrintInfo::sharedPrintInfo().setJobSavingPath(pdf);
-    driver.answerModal(
-        [](QWidget* w)
-        {
-            for (const char* name : {"radioPrintCurrentSeries", "radioPrintAllImages"})
-                if (auto* b = w->findChild<QAbstractButton*>(QLatin1String(name))) b->click();
-            if (auto* perPage = w->findChild<NSComboBox*>(QStringLiteral("comboImagesPerPage")))
-                perPage->clickItemAtIndex(3); // "6"
-            if (auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("buttonOK"))) ok->click();
-        });
-    const double before = StatusMiB("self", "VmRSS:");
-    std::ofstream("/proc/self/clear_refs") << "5";
-    app.onMenuFilePrintSeries(nullptr);
-    const double peak = StatusMiB("self", "VmHWM:");
-    const double after = StatusMiB("self", "VmRSS:");
-    std::ofstream(out) << (series ? series->GetFrameCount() : 0) << ' ' << before << ' ' << peak << ' ' << after
-                       << ' ' << QFileInfo(pdf).size() << ' ' << PdfPages(pdf) << '\n';
+    work(app, driver, series, home);
     app.applicationWillTerminate();
     NSApp->setDelegate(nullptr);
     return 0;
+}
+
+// The child run the disc viewer's memory benchmark starts, as that benchmark runs the disc viewer: Next
+// Image through every frame of the series shown, each painted and decoding ahead let finish. Writes
+// "frames peak-open peak-after-every-frame" to `out`.
+int RunPeakChild(int argc, char** argv, const char* dicomdir, const char* out)
+{
+    return RunViewerChild(
+        argc, argv, dicomdir,
+        [out](AppDelegate& app, NSMacTestDriver&, CDicomSeries* series, QTemporaryDir&)
+        {
+            QWidget* view = app.getFramesView();
+            const double opened = StatusMiB("self", "VmHWM:");
+            const unsigned long frames = series ? series->GetFrameCount() : 0;
+            for (unsigned long i = 1; i < frames; ++i)
+            {
+                app.onMenuImageViewNextImage(nullptr);
+                if (view) view->repaint();
+                SettleDecodeAhead(series);
+            }
+            const double stepped = StatusMiB("self", "VmHWM:");
+            const bool atEnd = series && static_cast<unsigned long>(series->GetActiveFrame()) + 1 == frames;
+            std::ofstream(out) << (atEnd ? frames : 0) << ' ' << opened << ' ' << stepped << '\n';
+        });
+}
+
+// The same child, printing instead of paging: File > Print Series... of the whole series at six images
+// a page into a PDF file (the job's saving path, as without a printer), its options answered as a user
+// answers them. Writes "frames resident-before peak-while-printing resident-after pdf-bytes pages" to
+// `out`; the peak counts from just before the print.
+int RunPrintPeakChild(int argc, char** argv, const char* dicomdir, const char* out)
+{
+    return RunViewerChild(
+        argc, argv, dicomdir,
+        [out](AppDelegate& app, NSMacTestDriver& driver, CDicomSeries* series, QTemporaryDir& home)
+        {
+            const QString pdf = home.filePath(QStringLiteral("print.pdf"));
+            NSPrintInfo::sharedPrintInfo().setJobSavingPath(pdf);
+            driver.answerModal(
+                [](QWidget* w)
+                {
+                    for (const char* name : {"radioPrintCurrentSeries", "radioPrintAllImages"})
+                        if (auto* b = w->findChild<QAbstractButton*>(QLatin1String(name))) b->click();
+                    if (auto* perPage = w->findChild<NSComboBox*>(QStringLiteral("comboImagesPerPage")))
+                        perPage->clickItemAtIndex(3); // "6"
+                    if (auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("buttonOK"))) ok->click();
+                });
+            const double before = StatusMiB("self", "VmRSS:");
+            std::ofstream("/proc/self/clear_refs") << "5";
+            app.onMenuFilePrintSeries(nullptr);
+            const double peak = StatusMiB("self", "VmHWM:");
+            const double after = StatusMiB("self", "VmRSS:");
+            std::ofstream(out) << (series ? series->GetFrameCount() : 0) << ' ' << before << ' ' << peak
+                               << ' ' << after << ' ' << QFileInfo(pdf).size() << ' ' << PdfPages(pdf)
+                               << '\n';
+        });
 }
 
 int main(int argc, char** argv)
