@@ -366,12 +366,13 @@ int Register()
         for (const char* peer : {"dcmtk", "dcmtk_decode"})
             compare::Ratio(std::string("OneCore_") + s + "/ours", std::string("OneCore_") + s + "/" + peer,
                            std::string(s) + " one core: ours / " + peer, 0.9);
-    // Native frames: DCMTK's plain decode reads the file and hands over a pointer to its bytes; ours
-    // reads the file too, then copies each frame into its image once, measuring its range and taking its
-    // fingerprint in the same pass. Twice the plain decode is the most that one copy and scan may cost.
+    // Native frames: DCMTK's plain decode reads the pixel data from the file into one buffer and hands
+    // over a pointer to it; ours reads each frame from the file straight into its image and measures its
+    // range and takes its fingerprint band by band as the bands land, still in the cache. Both make the
+    // one copy the system's read makes; twice the plain decode is the most the scan may add.
     compare::Ratio("OneCore_native/ours", "OneCore_native/dcmtk_decode",
-                   "native one core: ours (file read, one copy and scan into images) / DCMTK decode (file "
-                   "read, pointer to its bytes)",
+                   "native one core: ours (file read into the images, one scan) / DCMTK decode (file read, "
+                   "pointer to its bytes)",
                    2.0);
     compare::Ratio("OneCore_native/ours", "OneCore_native/dcmtk", "native one core: ours / DicomImage");
     // 12-bit lossy: both sides run an IJG 12-bit decoder (ours GDCM's build of it, DCMTK its own), ours

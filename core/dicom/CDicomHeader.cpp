@@ -31,6 +31,9 @@ namespace
 {
 constexpr unsigned int kUndefinedLength = 0xFFFFFFFF;
 constexpr uint64_t kFirstBlock = 4096;
+// Frames read straight into their memory go in bands that stay in the processor's cache until their
+// owner has looked at them.
+constexpr uint64_t kDirectFrameBand = uint64_t(256) << 10;
 constexpr size_t kMaxSpareReadBuffer = size_t(64) << 20;
 // Sequences nest a few levels in real data; a hostile file must not exhaust the stack.
 constexpr int kMaxSequenceDepth = 64;
@@ -1168,7 +1171,9 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
             continue;
         }
 
-        if (undefined || !Ensure(length) || (length && !SetTagData(file, tag, isPixelData)))
+        const bool direct = isPixelData && !undefined && ReadsFramesDirect(length);
+        if (direct ? !ReadFramesDirect(static_cast<CDicomTag7FE0*>(tag), length)
+                   : undefined || !Ensure(length) || (length && !SetTagData(file, tag, isPixelData)))
         {
             delete tag;
             if (m_bReadError || empty()) return false;
@@ -1188,7 +1193,8 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
             FinishTopLevel();
             CheckTransferSyntax();
         }
-        m_clReader.Skip(size_t(length));
+        // A direct read leaves the reader after the value already.
+        if (!direct) m_clReader.Skip(size_t(length));
         m_nParseEnd = Position();
         if (AtEndOfFile()) return true;
     }
@@ -1364,6 +1370,93 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     if (!m_bPreviewMode && !swapWords && available > total && !(available - total == 1 && (total & 1)))
         pixel->SetTrailingBytes(Here() + total, size_t(available - total));
     return true;
+}
+
+unsigned char* CDicomHeader::NativeFrameDestination(uint64_t, uint64_t)
+{
+    return nullptr;
+}
+
+void CDicomHeader::NativeFrameBandRead(const unsigned char*, uint64_t, uint64_t) {}
+
+bool CDicomHeader::ReadsFramesDirect(uint64_t length)
+{
+    const uint64_t at = Position();
+    if (!m_bLendNativeFrames || !m_pReadFile || m_pInflater || m_bProbeMode || m_bPreviewMode ||
+        m_bTolerantMode || m_bReadError || IsBigEndian() || !IsUncompressed() || IsMPEG() || length == 0 ||
+        m_pReadData != m_vReadBuffer.data() || at > m_nFileSize || length > m_nFileSize - at ||
+        at + length <= m_nBufferedBytes)
+        return false;
+    // Only pixel data that splits into frames, as SetTagData splits it.
+    if (m_nRows <= 0 || m_nColumns <= 0 || m_nBitsAllocated <= 0) return false;
+    const uint64_t frameSize = ReadFrameSize();
+    return frameSize && frameSize <= 0xFFFFFFFFull &&
+           length / frameSize + ((length % frameSize) * 2 >= frameSize ? 1 : 0) > 0;
+}
+
+bool CDicomHeader::ReadFramesDirect(CDicomTag7FE0* pixel, uint64_t length)
+{
+    const uint64_t start = Position();
+    pixel->SetOffset(start);
+    const uint64_t frameSize = ReadFrameSize();
+    const uint64_t present = length / frameSize + ((length % frameSize) * 2 >= frameSize ? 1 : 0);
+    const uint64_t frames = std::min<uint64_t>(uint64_t(std::max<int32_t>(m_nFrames, 1)), present);
+    const uint64_t total = frames * frameSize;
+    const uint64_t needed = std::min(length, total);
+    // The bytes of the value that the buffer holds already are taken from it, the rest from the file.
+    const uint64_t buffered = m_nBufferedBytes > start ? m_nBufferedBytes - start : 0;
+    // Frames follow one another in the file: the stream is placed once, so that small frames are read
+    // through its own buffer rather than a seek and a read each.
+    uint64_t placed = UINT64_MAX;
+    auto fill = [&](unsigned char* to, uint64_t from, uint64_t count)
+    {
+        const uint64_t held = from < buffered ? std::min(count, buffered - from) : 0;
+        if (held) std::memcpy(to, At(start + from), size_t(held));
+        if (held == count) return true;
+        const uint64_t at = start + from + held;
+        if ((placed != at && fseeko(m_pReadFile, off_t(at), SEEK_SET) != 0) ||
+            std::fread(to + held, 1, size_t(count - held), m_pReadFile) != count - held)
+        {
+            m_bReadError = true;
+            return false;
+        }
+        placed = start + from + count;
+        return true;
+    };
+    for (uint64_t f = 0; f < frames; ++f)
+    {
+        // A user's cancel is looked at between frames: a large value is many of them.
+        if (CancelRequested(true)) return false;
+        const uint64_t from = f * frameSize;
+        const uint64_t copied = from < needed ? std::min(frameSize, needed - from) : 0;
+        unsigned char* lent = copied == frameSize ? NativeFrameDestination(f, frameSize) : nullptr;
+        auto* frame = lent ? lent : static_cast<unsigned char*>(LargeBlockCache::Take(size_t(frameSize)));
+        if (!frame) return false;
+        // Lent memory is read band by band, each told to its owner while it is still in the cache.
+        const uint64_t band = lent ? kDirectFrameBand : std::max<uint64_t>(copied, 1);
+        for (uint64_t at = 0; at < copied; at += band)
+        {
+            const uint64_t count = std::min(band, copied - at);
+            if (!fill(frame + at, from + at, count))
+            {
+                if (!lent) LargeBlockCache::Give(frame);
+                return false;
+            }
+            if (lent) NativeFrameBandRead(frame, at, count);
+        }
+        if (copied < frameSize) std::memset(frame + copied, 0, size_t(frameSize - copied));
+        if (lent)
+            pixel->AddLentFrame(frame, (unsigned int)frameSize);
+        else
+            pixel->AddFrame(frame, (unsigned int)frameSize);
+    }
+    // Bytes after the frames stay with them, as SetTagData keeps them.
+    if (length > total && !(length - total == 1 && (total & 1)))
+    {
+        if (!SkipTo(start + total) || !Ensure(length - total)) return false;
+        pixel->SetTrailingBytes(Here(), size_t(length - total));
+    }
+    return SkipTo(start + length);
 }
 
 // ---------------------------------------------------------------- sequences
@@ -1691,9 +1784,12 @@ bool CDicomHeader::ReadFile(FILE* file, bool inMemory)
     };
     const bool deferring = !m_strSourcePath.IsEmpty();
     const uint64_t budget = OneTaskMemoryBudget();
-    const bool large = file && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
-                       uint64_t(st.st_size) > DeferredValue::Limit(budget);
-    if (!file || !StartRead(file, !(deferring && large), kFirstBlock, budget))
+    const bool regular = file && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+    const bool large = regular && uint64_t(st.st_size) > DeferredValue::Limit(budget);
+    // Native frames about to become images go from the file straight into them: the file is read in
+    // part, so that they never pass through the read buffer.
+    const bool direct = regular && m_bLendNativeFrames;
+    if (!file || !StartRead(file, !(deferring && large) && !direct, kFirstBlock, budget))
     {
         Clear();
         return false;

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CDicomTag;
+class CDicomTag7FE0;
 class CRect;
 class ElementArena;
 struct DeferredValueSource;
@@ -426,6 +427,12 @@ class CDicomHeader : public CTagArray
     // After an implicit-VR read: "US or SS" elements take SS when Pixel Representation is 1.
     void SettleImplicitVRs();
     bool SetTagData(FILE* file, CDicomTag* element, bool topLevel);
+    // Top-level native pixel data whose frames go from the file straight into memory of their own:
+    // not held in the read buffer yet, read in part from a plain file, in a byte order kept as stored.
+    bool ReadsFramesDirect(uint64_t length);
+    // Reads such pixel data, its frames from the file, any bytes after them through the buffer; the
+    // read goes on after the value. False as for a value the file does not hold, or on a read error.
+    bool ReadFramesDirect(CDicomTag7FE0* pixel, uint64_t length);
     // Bytes of one native frame as the reader splits pixel data.
     uint64_t ReadFrameSize();
     // The most frames the bytes from `from` to the end of the file can hold under the pixel
@@ -435,8 +442,17 @@ class CDicomHeader : public CTagArray
     // Native frames lent from the read buffer: with m_bLendNativeFrames set for a whole-file read, the
     // pixel data element's frames point into the buffer, which then outlives the read until
     // SettleLentFrames. A caller that turns the frames into images first is spared copying them twice.
+    // A read of a regular file with m_bLendNativeFrames set reads the file in part instead, and native
+    // frames not yet buffered go from the file straight into their own memory: into the memory
+    // NativeFrameDestination gives (lent, and it must outlive SettleLentFrames), or into frames of the
+    // element's own. No frame then passes through the read buffer.
     void SettleLentFrames();
     bool m_bLendNativeFrames = false;
+    // Memory of `bytes` bytes for native frame `frame` of the pixel data being read, or null for a
+    // frame of the element's own. The description of the pixels is known when it is asked.
+    virtual unsigned char* NativeFrameDestination(uint64_t frame, uint64_t bytes);
+    // Bytes [from, from + count) of such memory have just been read, in order, while still in the cache.
+    virtual void NativeFrameBandRead(const unsigned char* frame, uint64_t from, uint64_t count);
 
     // Read buffer handling: every byte comes through m_clReader, whose view is
     // the part of the file held in memory.

@@ -162,6 +162,7 @@ void CDicomFile::Clear()
     m_strPixelSyntax.Empty();
     m_bPixelsBigEndian = false;
     CDicomHeader::Clear();
+    FreeFrameTargets();
     m_nFrames = 0;
 }
 
@@ -205,8 +206,10 @@ bool CDicomFile::CompleteRead(bool parsed, bool bCreateImages, bool allowSingleI
         m_strDecodeProblem = problem;
         return false;
     }
-    // Frames still borrowed from the read buffer get buffers of their own; the read buffer goes.
+    // Frames still borrowed from the read buffer get buffers of their own; the read buffer goes, and
+    // so do the images the frames were read into that no frame image took.
     SettleLentFrames();
+    FreeFrameTargets();
     FinishRead();
     return true;
 }

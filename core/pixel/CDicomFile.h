@@ -4,6 +4,7 @@
 
 #include "CDicomHeader.h"
 #include "CStringA.h"
+#include "FrameFingerprint.h"
 #include "FrameLayout.h"
 #include "PlatformShims.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class MCImage;
@@ -704,6 +706,30 @@ class CDicomFile : public CDicomHeader
     // ends the read need not rebuild and compare what it knows to be equal. Empty at any other time.
     std::vector<const MCImage*> m_vStoredCopies;
     bool m_bTakingStoredCopies = false;
+    // Grey 16-bit frames are read from the file straight into images of the stored size: the images,
+    // by the address of their bits, until CreateImages takes them (one that is not taken is only
+    // memory, freed once the frames lent from it are settled).
+    // Each image's range and fingerprint are taken as its bands are read, as CopyWithMinMaxValues takes
+    // them, under the sign and the left-out sample it knew then (CreateImages measures again if those
+    // changed, or the bands were not all told in order).
+    struct FrameTarget
+    {
+        MCImage* image = nullptr;
+        bool isSigned = false, skipping = false;
+        int skip = 0, min = 268435455, max = -268435455;
+        uint64_t measured = 0; // bytes measured in order; UINT64_MAX: not in order
+        FrameFingerprint print;
+    };
+    unsigned char* NativeFrameDestination(uint64_t frame, uint64_t bytes) override;
+    void NativeFrameBandRead(const unsigned char* frame, uint64_t from, uint64_t count) override;
+    // The target whose bits are `bits`, when its image is width x height: its image, and with `measure`
+    // given and the frame measured whole under the sign and left-out sample given, its measure.
+    MCImage* TakeFrameTarget(const unsigned char* bits, unsigned int width, unsigned int height,
+                             std::unique_ptr<FrameTarget>& measure);
+    void FreeFrameTargets();
+    // How CopyWithMinMaxValues leaves samples out: the sign, whether any is left out, and which.
+    void SampleRangeRules(bool& isSigned, bool& skipping, int& skip);
+    std::unordered_map<const unsigned char*, std::unique_ptr<FrameTarget>> m_mFrameTargets;
     // PixelModuleSum when those fingerprints were taken: a header changed since vouches for none.
     size_t m_nPixelModuleSum = 0;
     // The pixel data element's value as ReadPixelData read it, so that one changed since is kept.

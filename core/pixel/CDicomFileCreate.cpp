@@ -572,38 +572,54 @@ int CDicomFile::CalculateMinMaxValues(short* data, unsigned int size, int& max, 
     return CopyWithMinMaxValues(data, nullptr, size, max, min, isSigned);
 }
 
+void CDicomFile::SampleRangeRules(bool& isSigned, bool& skipping, int& skip)
+{
+    isSigned = m_nPixelRepresentation > 0;
+    int padding = 0;
+    const bool hasPadding = GetPaddingValue(padding);
+    // The padding value is left out; without one, unsigned data leaves out 65535.
+    skipping = hasPadding || !isSigned;
+    skip = hasPadding ? padding : 65535;
+}
+
+namespace
+{
+// SampleRange over bands small enough to stay in the cache between the copy (or the measure) and the
+// fingerprint, folding each band's range into min and max.
+void MeasureInBands(const uint16_t* data, uint16_t* copyTo, size_t count, bool isSigned, bool skipping, int skip,
+                    int& min, int& max, FrameFingerprint& print)
+{
+    constexpr size_t kBand = size_t(16) << 10;
+    const uint16_t* printed = copyTo ? copyTo : data;
+    for (size_t at = 0; at < count; at += kBand)
+    {
+        const size_t n = std::min(kBand, count - at);
+        int lo, hi;
+        if (SampleRange(data + at, copyTo ? copyTo + at : nullptr, n, isSigned, skipping, skip, lo, hi))
+        {
+            min = std::min(min, lo);
+            max = std::max(max, hi);
+        }
+        print.Add(reinterpret_cast<const unsigned char*>(printed + at), 2 * n);
+    }
+}
+} // namespace
+
 int CDicomFile::CopyWithMinMaxValues(const short* data, short* copyTo, unsigned int size, int& max, int& min,
                                      bool& isSigned, FrameFingerprint* print)
 {
-    isSigned = m_nPixelRepresentation > 0;
     max = -268435455;
     min = 268435455;
-    int padding = 0;
-    const bool hasPadding = GetPaddingValue(padding);
+    bool skipping = false;
+    int skip = 0;
+    SampleRangeRules(isSigned, skipping, skip);
     const size_t count = data ? size / 2 : 0;
-    // The padding value is left out; without one, unsigned data leaves out 65535.
-    const bool skipping = hasPadding || !isSigned;
-    const int skip = hasPadding ? padding : 65535;
-    if (!print || !copyTo)
+    if (!print)
         SampleRange(reinterpret_cast<const uint16_t*>(data), reinterpret_cast<uint16_t*>(copyTo), count,
                     isSigned, skipping, skip, min, max);
     else
-    {
-        // Bands small enough to stay in the cache between the copy and the fingerprint.
-        constexpr size_t kBand = size_t(16) << 10;
-        for (size_t at = 0; at < count; at += kBand)
-        {
-            const size_t n = std::min(kBand, count - at);
-            int lo, hi;
-            if (SampleRange(reinterpret_cast<const uint16_t*>(data) + at, reinterpret_cast<uint16_t*>(copyTo) + at,
-                            n, isSigned, skipping, skip, lo, hi))
-            {
-                min = std::min(min, lo);
-                max = std::max(max, hi);
-            }
-            print->Add(reinterpret_cast<const unsigned char*>(copyTo + at), 2 * n);
-        }
-    }
+        MeasureInBands(reinterpret_cast<const uint16_t*>(data), reinterpret_cast<uint16_t*>(copyTo), count,
+                       isSigned, skipping, skip, min, max, *print);
     m_nMinValue = min;
     m_nMaxValue = max;
     return max;
@@ -829,14 +845,22 @@ void CDicomFile::Create16BitFrame(unsigned int frame, const unsigned char* data,
         Create16BitBody(frame, ShortSamples(data, available, &size), size, width, height, depth);
         return;
     }
+    // Whole 16-bit words as they stand: a frame read straight into an image of this size is that image.
+    // Only an image that stays as it is made until the read settles its lent frames: one reshaped for
+    // display or merged into a single image would take the frame's bytes with it.
+    const bool words = m_nBitsAllocated == 16 && m_nBitsStored != 8;
+    const bool kept = !m_bCreateSingleImage && !IsMPEG() && (m_dAspectRatio == 1 || m_dAspectRatio == 0) &&
+                      (m_dSpacingRatio == 1 || m_dSpacingRatio == 0);
+    std::unique_ptr<FrameTarget> measure;
+    MCImage* target = words && kept ? TakeFrameTarget(data, width, height, measure) : nullptr;
     // Otherwise the samples are converted straight into the image's own buffer.
-    std::unique_ptr<MCImage> image(MCImage::CreateUnfilled16BitImage(width, height));
+    std::unique_ptr<MCImage> image(target ? target : MCImage::CreateUnfilled16BitImage(width, height));
     if (!image || !image->GetImage()) return;
     auto* samples = reinterpret_cast<short*>(image->GetImageBits());
     int max, min;
     bool isSigned;
-    // Whole 16-bit words are copied and measured in one pass.
-    if (m_nBitsAllocated == 16 && m_nBitsStored != 8)
+    // Whole 16-bit words are copied (unless they are in the image already) and measured in one pass.
+    if (words)
     {
         // A stored frame copied as it stands into an image without line padding: the copy is also
         // fingerprinted on the way, and the image is known to give the stored frame back.
@@ -844,8 +868,19 @@ void CDicomFile::Create16BitFrame(unsigned int frame, const unsigned char* data,
                                 frame < m_vImageSums.size() &&
                                 (uint64_t)image->GetLineWidth() * image->GetHeight() == 2 * n;
         FrameFingerprint print;
-        CopyWithMinMaxValues(reinterpret_cast<const short*>(data), samples, (unsigned int)(2 * n), max, min,
-                             isSigned, storedCopy ? &print : nullptr);
+        if (measure)
+        {
+            // Measured as the frame was read into the image.
+            min = measure->min;
+            max = measure->max;
+            isSigned = measure->isSigned;
+            print = measure->print;
+            m_nMinValue = min;
+            m_nMaxValue = max;
+        }
+        else
+            CopyWithMinMaxValues(reinterpret_cast<const short*>(data), target ? nullptr : samples,
+                                 (unsigned int)(2 * n), max, min, isSigned, storedCopy ? &print : nullptr);
         if (storedCopy)
         {
             MCImage* made = image.get();
@@ -892,6 +927,70 @@ bool CDicomFile::KeepFrameImage(unsigned int frame, MCImage* image, void* sample
     if (m_bFreeImages) delete m_vImages[frame];
     m_vImages[frame] = image;
     return true;
+}
+
+unsigned char* CDicomFile::NativeFrameDestination(uint64_t, uint64_t bytes)
+{
+    // Frames Create16BitFrame would copy whole into an image of the stored size; a frame it turns out
+    // not to take (an image of another size, a palette) is read from the image's memory as from any.
+    if (!m_bCreateImages || m_nBitsAllocated != 16 || m_nBitsStored == 8 || m_nSamplesPerPixel != 1 ||
+        m_nRows <= 0 || m_nColumns <= 0 || bytes != 2 * uint64_t(m_nRows) * uint64_t(m_nColumns) ||
+        IsPaletteColor())
+        return nullptr;
+    auto target = std::make_unique<FrameTarget>();
+    target->image = MCImage::CreateUnfilled16BitImage((unsigned)m_nColumns, (unsigned)m_nRows);
+    if (!target->image || !target->image->GetImage() ||
+        (uint64_t)target->image->GetLineWidth() * target->image->GetHeight() != bytes)
+    {
+        delete target->image;
+        return nullptr;
+    }
+    SampleRangeRules(target->isSigned, target->skipping, target->skip);
+    unsigned char* bits = target->image->GetImageBits();
+    m_mFrameTargets[bits] = std::move(target);
+    return bits;
+}
+
+void CDicomFile::NativeFrameBandRead(const unsigned char* frame, uint64_t from, uint64_t count)
+{
+    const auto found = m_mFrameTargets.find(frame);
+    if (found == m_mFrameTargets.end()) return;
+    FrameTarget& t = *found->second;
+    if (t.measured != from || (from | count) & 1)
+    {
+        t.measured = UINT64_MAX;
+        return;
+    }
+    MeasureInBands(reinterpret_cast<const uint16_t*>(frame + from), nullptr, size_t(count / 2), t.isSigned,
+                   t.skipping, t.skip, t.min, t.max, t.print);
+    t.measured += count;
+}
+
+MCImage* CDicomFile::TakeFrameTarget(const unsigned char* bits, unsigned int width, unsigned int height,
+                                     std::unique_ptr<FrameTarget>& measure)
+{
+    measure.reset();
+    const auto found = m_mFrameTargets.find(bits);
+    if (found == m_mFrameTargets.end()) return nullptr;
+    MCImage* image = found->second->image;
+    if (image->GetWidth() != width || image->GetHeight() != height) return nullptr;
+    std::unique_ptr<FrameTarget> taken = std::move(found->second);
+    m_mFrameTargets.erase(found);
+    bool isSigned = false, skipping = false;
+    int skip = 0;
+    SampleRangeRules(isSigned, skipping, skip);
+    const uint64_t bytes = (uint64_t)image->GetLineWidth() * image->GetHeight();
+    if (taken->measured == bytes && taken->isSigned == isSigned && taken->skipping == skipping &&
+        taken->skip == skip)
+        measure = std::move(taken);
+    return image;
+}
+
+void CDicomFile::FreeFrameTargets()
+{
+    for (auto& [bits, target] : m_mFrameTargets)
+        delete target->image;
+    m_mFrameTargets.clear();
 }
 
 void CDicomFile::CreateNativeFrame(unsigned int frame, unsigned int width, unsigned int height, char depth)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,63 @@ TEST_F(PydicomCases, EveryFrameEqualsPydicom)
         const bool kept = file.GetPhotometricInterpretation().Left(3) == "YBR" ||
                           file.m_nBitsAllocated == 1 || c.name == "corpus_MR_small_padded";
         EXPECT_EQ(file.GetTag(0x7FE0, 0x0010) != nullptr, kept);
+    }
+}
+
+// A file's frames go from the file straight into their images (or frames of their own); a file in
+// memory is parsed from its bytes. Both give the same images, ranges, elements and written file.
+TEST_F(PydicomCases, FileAndMemoryReadsAgree)
+{
+    TempDir out;
+    for (const Case& c : s_cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string bytes = ReadWholeFile(c.path);
+        CDicomFile fromFile, fromMemory;
+        ASSERT_TRUE(fromFile.ReadFile(CStringA(c.path.c_str()), true));
+        ASSERT_TRUE(fromMemory.ReadFile(reinterpret_cast<unsigned char*>(bytes.data()),
+                                        (unsigned long)bytes.size(), true));
+        ASSERT_EQ(fromFile.GetImageSlotCount(), fromMemory.GetImageSlotCount());
+        for (unsigned f = 0; f < fromFile.GetImageSlotCount(); ++f)
+        {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            MCImage *a = fromFile.GetImage(f), *b = fromMemory.GetImage(f);
+            ASSERT_TRUE(a && b);
+            EXPECT_TRUE(Bits(a) == Bits(b));
+            EXPECT_EQ(a->GetMinValue(), b->GetMinValue());
+            EXPECT_EQ(a->GetMaxValue(), b->GetMaxValue());
+            EXPECT_EQ(a->IsSigned(), b->IsSigned());
+            EXPECT_EQ(a->GetWindowCenter(), b->GetWindowCenter());
+            EXPECT_EQ(a->GetWindowWidth(), b->GetWindowWidth());
+        }
+        EXPECT_EQ(fromFile.size(), fromMemory.size());
+        EXPECT_EQ(fromFile.GetTag(0x7FE0, 0x0010) != nullptr, fromMemory.GetTag(0x7FE0, 0x0010) != nullptr);
+        const std::string a = out.File(c.name + "_file.dcm"), b = out.File(c.name + "_memory.dcm");
+        ASSERT_TRUE(fromFile.WriteFile(CStringA(a.c_str())));
+        ASSERT_TRUE(fromMemory.WriteFile(CStringA(b.c_str())));
+        EXPECT_TRUE(ReadWholeFile(a) == ReadWholeFile(b));
+    }
+}
+
+// The range of a frame read in bands leaves the padding value out, as one measured whole does.
+TEST_F(PydicomCases, RangeOfFramesReadInBandsLeavesPaddingOut)
+{
+    const std::string expected = Expected(Get("mono2_u12_padding"));
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(Get("mono2_u12_padding").path.c_str()), true));
+    const size_t frameBytes = size_t(96) * 80 * 2;
+    for (unsigned f = 0; f < 3; ++f)
+    {
+        int lo = 65535, hi = 0;
+        for (size_t k = 0; k < frameBytes; k += 2)
+        {
+            const int v = (unsigned char)expected[f * frameBytes + k] | (unsigned char)expected[f * frameBytes + k + 1] << 8;
+            if (v == 4095) continue;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        EXPECT_EQ(file.GetImage(f)->GetMinValue(), lo) << f;
+        EXPECT_EQ(file.GetImage(f)->GetMaxValue(), hi) << f;
     }
 }
 
@@ -223,7 +281,8 @@ TEST_F(PydicomCases, WrittenFilesCarryTheFrames)
     TempDir out;
     // Frames decoded at read time are encoded again for the write, and dropped again afterwards.
     for (const char* name : {"mono2_u8", "mono2_u12", "mono1_s12", "mono2_s32", "rgb_p1", "ybr_full_p0",
-                             "palette8", "corpus_MR_small_bigendian"})
+                             "palette8", "corpus_MR_small_bigendian", "mono2_s16_bands", "mono2_u16_oddcols",
+                             "mono2_u16_trailing"})
     {
         SCOPED_TRACE(name);
         const Case& c = Get(name);
