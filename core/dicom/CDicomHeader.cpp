@@ -34,6 +34,8 @@ constexpr uint64_t kFirstBlock = 4096;
 // Frames read straight into their memory go in bands that stay in the processor's cache until their
 // owner has looked at them.
 constexpr uint64_t kDirectFrameBand = uint64_t(256) << 10;
+// The smallest frame read straight from the file: a read of the system's each.
+constexpr uint64_t kDirectFrameSmallest = uint64_t(16) << 10;
 constexpr size_t kMaxSpareReadBuffer = size_t(64) << 20;
 // Sequences nest a few levels in real data; a hostile file must not exhaust the stack.
 constexpr int kMaxSequenceDepth = 64;
@@ -92,14 +94,12 @@ FILE* OpenToRead(const char* path)
     return file;
 }
 
-uint64_t FileSizeOf(FILE* file)
+// The size of the file; st holds what fstat told of it, statted whether it told anything.
+uint64_t FileSizeOf(FILE* file, struct stat& st, bool& statted)
 {
     // A regular file just opened tells its size without two seeks.
-    struct stat st
-    {
-    };
-    if (file && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && ftello(file) == 0)
-        return st.st_size > 0 ? uint64_t(st.st_size) : 0;
+    statted = file && fstat(fileno(file), &st) == 0;
+    if (statted && S_ISREG(st.st_mode) && ftello(file) == 0) return st.st_size > 0 ? uint64_t(st.st_size) : 0;
     if (!file || fseeko(file, 0, SEEK_END) != 0) return 0;
     const off_t size = ftello(file);
     fseeko(file, 0, SEEK_SET);
@@ -240,7 +240,8 @@ bool CDicomHeader::StartRead(FILE* file, bool whole, uint64_t firstBytes, uint64
     m_nReadBudget = budget ? budget : OneTaskMemoryBudget();
     // The read problem outlives the clearing that follows a failed read, until the next read starts.
     m_strReadProblem.Empty();
-    m_nFileSize = FileSizeOf(file);
+    // What the system tells of the file once serves the whole read (its stamp, its kind).
+    m_nFileSize = FileSizeOf(file, m_ReadStat, m_bReadStatted);
     const uint64_t want = whole ? m_nFileSize : std::min(firstBytes, m_nFileSize);
     if (m_nFileSize > SIZE_MAX) return false;
     if (m_vReadBuffer.capacity() < want)
@@ -298,6 +299,7 @@ void CDicomHeader::EndRead()
     m_nBufferedBytes = 0;
     m_clReader = ByteReader();
     m_pDeferSource.reset();
+    m_bReadStatted = false;
     m_bReadError = false;
     m_bDeflated = false;
     m_pInflater.reset();
@@ -589,11 +591,17 @@ bool CDicomHeader::DataHolds(uint64_t from, uint64_t count, const CDicomTag* cla
 void CDicomHeader::StartDeferring(FILE* file, const CStringA& path)
 {
     m_pDeferSource.reset();
-    struct stat st
-    {
-    };
-    if (path.IsEmpty() || !file || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    m_pDeferSource = DeferredValueSource::Of(path, st);
+    const struct stat* st = ReadStatOf(file);
+    if (path.IsEmpty() || !st || !S_ISREG(st->st_mode)) return;
+    m_pDeferSource = DeferredValueSource::Of(path, *st);
+}
+
+const struct stat* CDicomHeader::ReadStatOf(FILE* file)
+{
+    if (!file) return nullptr;
+    if (file == m_pReadFile && m_bReadStatted) return &m_ReadStat;
+    if (fstat(fileno(file), &m_OtherStat) != 0) return nullptr;
+    return &m_OtherStat;
 }
 
 bool CDicomHeader::DefersValue(const CDicomTag* e, uint64_t length) const
@@ -1073,6 +1081,8 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
 
         const bool isPixelData = group == 0x7FE0 && element == 0x0010;
         CDicomTag* tag = nullptr;
+        // An explicit VR is read next: the dictionary is not asked for one.
+        const bool fromFile = m_bExplicitVRFile;
         if (isPixelData)
         {
             // The description splits the frames; per-frame records wait for the frames actually read.
@@ -1080,10 +1090,12 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
             m_nFileFrameBound = FramesTheFileCanHold(tagStart);
             if (m_nFileFrameBound >= 0 && m_nFrames > m_nFileFrameBound)
                 m_nFrames = int32_t(std::max<int64_t>(m_nFileFrameBound, 1));
-            tag = new CDicomTag7FE0(group, element);
+            tag = fromFile ? new CDicomTag7FE0(group, element, CDicomTag::VRFromFile::Next)
+                           : new CDicomTag7FE0(group, element);
         }
         else
-            tag = new CDicomTag(group, element);
+            tag = fromFile ? new CDicomTag(group, element, CDicomTag::VRFromFile::Next)
+                           : new CDicomTag(group, element);
 
         if (!ReadVRAndSizes(file, tag))
         {
@@ -1218,7 +1230,9 @@ bool CDicomHeader::ReadVRAndSizes(FILE*, CDicomTag* element)
         CDicomVR::IsVRCode(vr) && !CDicomVR::IsValidVR(vr) && element->GetGroup() != 0x0002;
     if (m_bTolerantMode && !IsValidVR(vr) && !unknownCode)
     {
-        // Not a VR: the bytes are the start of an implicit 32-bit length.
+        // Not a VR: the bytes are the start of an implicit 32-bit length. An element made for a VR from
+        // the file takes the dictionary's.
+        if (!*element->GetVRText()) element->SetVRName();
         uint16_t length = 0;
         m_clReader.ReadU16(length, "length");
         m_clReader.Skip(2);
@@ -1387,10 +1401,11 @@ bool CDicomHeader::ReadsFramesDirect(uint64_t length)
         m_pReadData != m_vReadBuffer.data() || at > m_nFileSize || length > m_nFileSize - at ||
         at + length <= m_nBufferedBytes)
         return false;
-    // Only pixel data that splits into frames, as SetTagData splits it.
+    // Only pixel data that splits into frames, as SetTagData splits it, and frames large enough to be
+    // worth a read of their own: small ones come through the buffer, many in one read.
     if (m_nRows <= 0 || m_nColumns <= 0 || m_nBitsAllocated <= 0) return false;
     const uint64_t frameSize = ReadFrameSize();
-    return frameSize && frameSize <= 0xFFFFFFFFull &&
+    return frameSize >= kDirectFrameSmallest && frameSize <= 0xFFFFFFFFull &&
            length / frameSize + ((length % frameSize) * 2 >= frameSize ? 1 : 0) > 0;
 }
 
@@ -1611,7 +1626,8 @@ bool CDicomHeader::ParseSequenceItem(FILE* file, CDicomTag* item)
         }
         unsigned short group = 0, element = 0;
         if (!ReadTagNumbers(group, element)) return false;
-        CDicomTag* tag = new CDicomTag(group, element);
+        CDicomTag* tag = m_bExplicitVRFile ? new CDicomTag(group, element, CDicomTag::VRFromFile::Next)
+                                           : new CDicomTag(group, element);
         if (!ReadVRAndSizes(file, tag))
         {
             delete tag;
@@ -1857,10 +1873,7 @@ bool CDicomHeader::ReadHeader(FILE* file, bool buffered, HeaderFrames frames, He
     if (m_PixelDataLocation.found)
     {
         PixelDataLocation& at = m_PixelDataLocation;
-        struct stat st
-        {
-        };
-        if (fstat(fileno(file), &st) == 0) at.file.Take(st);
+        if (const struct stat* st = ReadStatOf(file)) at.file.Take(*st);
         if (at.encapsulated && at.length == 0xFFFFFFFFull && !at.deflated)
             ListFragments(file, at.valueOffset);
     }

@@ -487,6 +487,16 @@ class CDicomHeader : public CTagArray
     bool SkipTo(uint64_t offset);
     // The file a read of path may leave values in; none for memory reads and streams without a path.
     void StartDeferring(FILE* file, const CStringA& path);
+    // What fstat tells of file: taken once as the read of that file started, else asked now (null when
+    // it cannot tell).
+    const struct stat* ReadStatOf(FILE* file);
+    struct stat m_ReadStat
+    {
+    };
+    struct stat m_OtherStat
+    {
+    };
+    bool m_bReadStatted = false;
     bool AtEndOfFile() { return !DataHolds(Position(), 1); }
     // Whether count bytes of the data set follow offset from; a lazily inflated data set is
     // inflated as far as that takes.

@@ -22,6 +22,13 @@ class CDicomTag
     // Plain int literals (0x0000 in particular) would otherwise be ambiguous with the copy constructors.
     CDicomTag(int group, int element) : CDicomTag((unsigned short)group, (unsigned short)element) {}
     CDicomTag(unsigned short group, unsigned short element, unsigned int length, unsigned char* value);
+    // An element whose VR a read takes from the file next: no dictionary look-up for a VR that is then
+    // replaced (SetVRName gives it the dictionary's, should the file not tell one after all).
+    enum class VRFromFile
+    {
+        Next
+    };
+    CDicomTag(unsigned short group, unsigned short element, VRFromFile) : m_nGroup(group), m_nElement(element) {}
     CDicomTag(unsigned short group, unsigned short element, const char* text);
     CDicomTag(unsigned short group, unsigned short element, const CStringA& value, const CStringA& charset);
     CDicomTag(unsigned short group, unsigned short element, const CStringA& vr, const CStringA& value,

@@ -10,6 +10,9 @@ class CDicomTag7FE0 : public CDicomTag
   public:
     CDicomTag7FE0() = default;
     CDicomTag7FE0(unsigned short group, unsigned short element) : CDicomTag(group, element) {}
+    CDicomTag7FE0(unsigned short group, unsigned short element, VRFromFile next) : CDicomTag(group, element, next)
+    {
+    }
     explicit CDicomTag7FE0(const CDicomTag7FE0* src);
     CDicomTag7FE0(const CDicomTag7FE0&) = delete;
     CDicomTag7FE0& operator=(const CDicomTag7FE0&) = delete;

@@ -92,11 +92,12 @@ TEST_F(PydicomCases, FileAndMemoryReadsAgree)
 // The range of a frame read in bands leaves the padding value out, as one measured whole does.
 TEST_F(PydicomCases, RangeOfFramesReadInBandsLeavesPaddingOut)
 {
-    const std::string expected = Expected(Get("mono2_u12_padding"));
+    const Case& c = Get("mono2_u12_padding");
+    const std::string expected = Expected(c);
     CDicomFile file;
-    ASSERT_TRUE(file.ReadFile(CStringA(Get("mono2_u12_padding").path.c_str()), true));
-    const size_t frameBytes = size_t(96) * 80 * 2;
-    for (unsigned f = 0; f < 3; ++f)
+    ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
+    const size_t frameBytes = size_t(c.rows) * c.cols * 2;
+    for (unsigned f = 0; f < unsigned(c.frames); ++f)
     {
         int lo = 65535, hi = 0;
         for (size_t k = 0; k < frameBytes; k += 2)

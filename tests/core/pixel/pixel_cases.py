@@ -129,13 +129,15 @@ make("nonsquare", rng.integers(0, 4096, (1, R, C)), "MONOCHROME2", 16, 12, False
 # of the file: 16-bit frames with and without a padding value, frames whose odd width pads the image's
 # rows, byte and colour samples, and an element after the pixel data.
 make("mono2_s16_bands", rng.integers(-32768, 32768, (2, 384, 362)), "MONOCHROME2", 16, 16, True)
-make("mono2_u12_padding", rng.integers(0, 4096, (3, 96, 80)), "MONOCHROME2", 16, 12, False,
+make("mono2_u12_padding", rng.integers(0, 4096, (3, 128, 96)), "MONOCHROME2", 16, 12, False,
      extra={"PixelPaddingValue": 4095})
-make("mono2_u16_oddcols", rng.integers(0, 65535, (2, 61, 45)), "MONOCHROME2", 16, 16, False)
-make("mono2_u8_big", rng.integers(0, 256, (3, 70, 64)), "MONOCHROME2", 8, 8, False)
-make("rgb_big", rng.integers(0, 256, (2, 50, 48, 3)), "RGB", 8, 8, False, planar=0)
-make("mono2_u16_trailing", rng.integers(0, 65535, (2, 64, 64)), "MONOCHROME2", 16, 16, False,
+make("mono2_u16_oddcols", rng.integers(0, 65535, (2, 121, 75)), "MONOCHROME2", 16, 16, False)
+make("mono2_u8_big", rng.integers(0, 256, (3, 160, 128)), "MONOCHROME2", 8, 8, False)
+make("rgb_big", rng.integers(0, 256, (2, 80, 72, 3)), "RGB", 8, 8, False, planar=0)
+make("mono2_u16_trailing", rng.integers(0, 65535, (2, 96, 96)), "MONOCHROME2", 16, 16, False,
      extra={"DataSetTrailingPadding": b"\0" * 16})
+# Frames too small for a read of their own, many of them: they come through the read buffer.
+make("mono2_u16_small_frames", rng.integers(0, 65535, (40, 32, 48)), "MONOCHROME2", 16, 16, False)
 
 native = {"1.2.840.10008.1.2", "1.2.840.10008.1.2.1", "1.2.840.10008.1.2.2", "1.2.840.10008.1.2.1.99"}
 for entry, path in pydicom_corpus():
