@@ -131,20 +131,7 @@ TEST_F(CodecCases, WholeFileAndSingleFrameReadsMeasureFramesAlike)
             SCOPED_TRACE("frame " + std::to_string(f));
             MCImage* a = whole.GetImage((unsigned)f);
             MCImage* b = lazy.GetImage((unsigned)f);
-            ASSERT_NE(a, nullptr);
-            ASSERT_NE(b, nullptr);
-            EXPECT_TRUE(Bits(a) == Bits(b));
-            EXPECT_EQ(a->GetMinValue(), b->GetMinValue());
-            EXPECT_EQ(a->GetMaxValue(), b->GetMaxValue());
-            EXPECT_EQ(a->IsSigned(), b->IsSigned());
-            EXPECT_EQ(a->GetWindowCenter(), b->GetWindowCenter());
-            EXPECT_EQ(a->GetWindowWidth(), b->GetWindowWidth());
-            EXPECT_EQ(a->IsMono1(), b->IsMono1());
-            ASSERT_EQ(a->GetPaletteSize(), b->GetPaletteSize());
-            if (a->GetPaletteSize())
-            {
-                EXPECT_EQ(memcmp(a->GetImagePalette(), b->GetImagePalette(), a->GetPaletteSize()), 0);
-            }
+            ASSERT_NO_FATAL_FAILURE(ExpectSameImage(a, b));
             if (!padded) continue;
             int lo = INT32_MAX, hi = INT32_MIN;
             for (size_t k = f * frameBytes; k < (f + 1) * frameBytes; k += 2)

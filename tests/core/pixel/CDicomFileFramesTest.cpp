@@ -71,14 +71,7 @@ TEST_F(PydicomCases, FileAndMemoryReadsAgree)
         for (unsigned f = 0; f < fromFile.GetImageSlotCount(); ++f)
         {
             SCOPED_TRACE("frame " + std::to_string(f));
-            MCImage *a = fromFile.GetImage(f), *b = fromMemory.GetImage(f);
-            ASSERT_TRUE(a && b);
-            EXPECT_TRUE(Bits(a) == Bits(b));
-            EXPECT_EQ(a->GetMinValue(), b->GetMinValue());
-            EXPECT_EQ(a->GetMaxValue(), b->GetMaxValue());
-            EXPECT_EQ(a->IsSigned(), b->IsSigned());
-            EXPECT_EQ(a->GetWindowCenter(), b->GetWindowCenter());
-            EXPECT_EQ(a->GetWindowWidth(), b->GetWindowWidth());
+            ASSERT_NO_FATAL_FAILURE(ExpectSameImage(fromFile.GetImage(f), fromMemory.GetImage(f)));
         }
         EXPECT_EQ(fromFile.size(), fromMemory.size());
         EXPECT_EQ(fromFile.GetTag(0x7FE0, 0x0010) != nullptr, fromMemory.GetTag(0x7FE0, 0x0010) != nullptr);

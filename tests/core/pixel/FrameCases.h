@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <istream>
 #include <string>
 
@@ -29,6 +30,26 @@ inline std::string Bits(MCImage* image)
 {
     return std::string(reinterpret_cast<const char*>(image->GetImageBits()),
                        (size_t)image->GetLineWidth() * image->GetHeight());
+}
+
+// Two images of one frame made by two paths: the same bits, range, sign, window, polarity and palette.
+// Call it in ASSERT_NO_FATAL_FAILURE.
+inline void ExpectSameImage(MCImage* a, MCImage* b)
+{
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(Bits(a) == Bits(b));
+    EXPECT_EQ(a->GetMinValue(), b->GetMinValue());
+    EXPECT_EQ(a->GetMaxValue(), b->GetMaxValue());
+    EXPECT_EQ(a->IsSigned(), b->IsSigned());
+    EXPECT_EQ(a->GetWindowCenter(), b->GetWindowCenter());
+    EXPECT_EQ(a->GetWindowWidth(), b->GetWindowWidth());
+    EXPECT_EQ(a->IsMono1(), b->IsMono1());
+    ASSERT_EQ(a->GetPaletteSize(), b->GetPaletteSize());
+    if (a->GetPaletteSize())
+    {
+        EXPECT_EQ(std::memcmp(a->GetImagePalette(), b->GetImagePalette(), a->GetPaletteSize()), 0);
+    }
 }
 
 // Checks the frames of the case's file, read into `file`, against the samples its script wrote, one
