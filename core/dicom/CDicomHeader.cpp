@@ -1810,6 +1810,13 @@ bool CDicomHeader::ReadFile(FILE* file, bool inMemory)
         Clear();
         return false;
     }
+    // Read in part only for the frames' sake, the buffer takes the file's size at once, as a whole read
+    // would, though it fills only as the parse goes: growing it never holds two copies of what it read.
+    if (direct && !(deferring && large) && m_vReadBuffer.capacity() < m_nFileSize)
+    {
+        m_vReadBuffer.reserve(size_t(m_nFileSize));
+        RebindWindow();
+    }
     if (deferring)
     {
         StartDeferring(file, m_strSourcePath);
