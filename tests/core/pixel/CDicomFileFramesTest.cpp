@@ -1,6 +1,7 @@
 // Frame images against pydicom's pixel_array for every native photometric kind.
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
+#include "DicomFixtures.h"
 #include "FrameCases.h"
 #include "MCImage.h"
 #include "ScriptCases.h"
@@ -95,7 +96,8 @@ TEST_F(PydicomCases, RangeOfFramesReadInBandsLeavesPaddingOut)
         int lo = 65535, hi = 0;
         for (size_t k = 0; k < frameBytes; k += 2)
         {
-            const int v = (unsigned char)expected[f * frameBytes + k] | (unsigned char)expected[f * frameBytes + k + 1] << 8;
+            const int v = (unsigned char)expected[f * frameBytes + k] |
+                          (unsigned char)expected[f * frameBytes + k + 1] << 8;
             if (v == 4095) continue;
             lo = std::min(lo, v);
             hi = std::max(hi, v);
@@ -274,9 +276,9 @@ TEST_F(PydicomCases, WrittenFilesCarryTheFrames)
 {
     TempDir out;
     // Frames decoded at read time are encoded again for the write, and dropped again afterwards.
-    for (const char* name : {"mono2_u8", "mono2_u12", "mono1_s12", "mono2_s32", "rgb_p1", "ybr_full_p0",
-                             "palette8", "corpus_MR_small_bigendian", "mono2_s16_bands", "mono2_u16_oddcols",
-                             "mono2_u16_trailing"})
+    for (const char* name :
+         {"mono2_u8", "mono2_u12", "mono1_s12", "mono2_s32", "rgb_p1", "ybr_full_p0", "palette8",
+          "corpus_MR_small_bigendian", "mono2_s16_bands", "mono2_u16_oddcols", "mono2_u16_trailing"})
     {
         SCOPED_TRACE(name);
         const Case& c = Get(name);
@@ -419,4 +421,54 @@ TEST_F(PydicomCases, DecodedCompressedDataIsWrittenAsRead)
     ASSERT_TRUE(file.WriteFile(CStringA(path.c_str())));
     EXPECT_NE(file.GetTag(0x7FE0, 0x0010), nullptr);
     EXPECT_TRUE(PydicomFrames(path) == PydicomFrames(rle));
+}
+
+// Frames large enough to go from the file straight into their memory, over pixel data that holds whole
+// frames, a short last one (kept zero-filled from half a frame on), bytes after the frames, or an odd
+// frame with its pad byte: the file's read and the memory's read make the same images and write the
+// same file.
+TEST(FramesReadFromTheFile, ShortAndTrailingPixelDataReadAsFromMemory)
+{
+    struct Case
+    {
+        uint16_t rows, columns, bits, frames;
+        size_t bytes;
+        unsigned expectFrames;
+    } cases[] = {
+        {128, 128, 16, 3, 3 * 32768, 3},         // whole frames
+        {128, 128, 16, 3, 2 * 32768 + 16384, 3}, // two and a half
+        {128, 128, 16, 3, 2 * 32768 + 8192, 2},  // two and a quarter
+        {128, 128, 16, 2, 2 * 32768 + 6, 2},     // bytes after the frames
+        {135, 135, 8, 1, 18226, 1},              // an odd frame and its pad byte
+        {135, 135, 8, 2, 2 * 18225 + 100, 2},    // byte frames and bytes after them
+    };
+    TempDir out;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.columns) + " " +
+                     std::to_string(c.bytes));
+        fixtures::Bytes samples(c.bytes);
+        for (size_t k = 0; k < samples.size(); ++k)
+            samples[k] = uint8_t(k * 7 + k / 300);
+        fixtures::DataSet d(true);
+        d.Identity("1.2.840.10008.5.1.4.1.1.7", "1.2.3.4.5.6")
+            .GreyImage(c.rows, c.columns, c.bits, c.frames)
+            .Element(0x7FE0, 0x0010, c.bits == 8 ? "OB" : "OW", samples);
+        const fixtures::Bytes bytes = fixtures::Part10("1.2.840.10008.1.2.1", d.Get());
+        const std::string path = out.File("short.dcm");
+        ASSERT_TRUE(WriteWholeFile(path, std::string(bytes.begin(), bytes.end())));
+        std::string held(bytes.begin(), bytes.end());
+        CDicomFile fromFile, fromMemory;
+        ASSERT_TRUE(fromFile.ReadFile(CStringA(path.c_str()), true));
+        ASSERT_TRUE(fromMemory.ReadFile(reinterpret_cast<unsigned char*>(held.data()),
+                                        (unsigned long)held.size(), true));
+        ASSERT_EQ(fromFile.GetImageSlotCount(), c.expectFrames);
+        ASSERT_EQ(fromMemory.GetImageSlotCount(), c.expectFrames);
+        for (unsigned f = 0; f < c.expectFrames; ++f)
+            ASSERT_NO_FATAL_FAILURE(ExpectSameImage(fromFile.GetImage(f), fromMemory.GetImage(f))) << f;
+        const std::string a = out.File("a.dcm"), b = out.File("b.dcm");
+        ASSERT_TRUE(fromFile.WriteFile(CStringA(a.c_str())));
+        ASSERT_TRUE(fromMemory.WriteFile(CStringA(b.c_str())));
+        EXPECT_TRUE(ReadWholeFile(a) == ReadWholeFile(b));
+    }
 }
